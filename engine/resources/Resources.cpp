@@ -1,0 +1,68 @@
+#include "engine/resources/Resources.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+namespace {
+std::vector<std::filesystem::path> DefaultRoots() {
+    std::vector<std::filesystem::path> roots;
+    if (const char* env = std::getenv("SHELFMATCH_RESOURCES"))
+        if (*env) roots.emplace_back(env);
+    roots.emplace_back(SHELFMATCH_SOURCE_RESOURCES);
+    roots.emplace_back(SHELFMATCH_GENERATED_RESOURCES);
+    return roots;
+}
+std::vector<std::filesystem::path>& RootList() {
+    static std::vector<std::filesystem::path> roots = DefaultRoots();
+    return roots;
+}
+// A resource path never climbs out of its root.
+bool IsSafe(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    std::filesystem::path p{std::string(path)};
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+}  // namespace
+
+const std::vector<std::filesystem::path>& Resources::Roots() { return RootList(); }
+void Resources::SetRoots(std::vector<std::filesystem::path> roots) { RootList() = std::move(roots); }
+void Resources::ResetRoots() { RootList() = DefaultRoots(); }
+
+std::optional<std::filesystem::path> Resources::Find(std::string_view path,
+                                                     std::initializer_list<std::string_view> extensions) {
+    if (!IsSafe(path)) return std::nullopt;
+    std::error_code ec;
+    for (const auto& root : RootList()) {
+        std::filesystem::path base = root / std::string(path);
+        if (std::filesystem::is_regular_file(base, ec)) return base;
+        for (auto ext : extensions) {
+            std::filesystem::path withExt = base;
+            withExt += std::string(ext);
+            if (std::filesystem::is_regular_file(withExt, ec)) return withExt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::ReadBytes(std::string_view path) {
+    auto file = Find(path, {".bytes", ".json", ".txt"});
+    if (!file) return std::nullopt;
+    return ReadFile(*file);
+}
+
+std::optional<std::string> Resources::ReadText(std::string_view path) {
+    auto bytes = ReadBytes(path);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace engine

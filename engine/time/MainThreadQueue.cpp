@@ -1,0 +1,36 @@
+#include "engine/time/MainThreadQueue.h"
+
+namespace engine {
+
+MainThreadQueue& MainThreadQueue::Instance() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+void MainThreadQueue::Post(std::function<void()> work) {
+    std::lock_guard lock(_mutex);
+    _items.push_back(std::move(work));
+}
+
+int MainThreadQueue::Drain() {
+    std::vector<std::function<void()>> items;
+    {
+        std::lock_guard lock(_mutex);
+        items.swap(_items);
+    }
+    for (auto& item : items)
+        if (item) item();
+    return static_cast<int>(items.size());
+}
+
+std::size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(_mutex);
+    return _items.size();
+}
+
+void MainThreadQueue::Clear() {
+    std::lock_guard lock(_mutex);
+    _items.clear();
+}
+
+}  // namespace engine
