@@ -37,7 +37,9 @@ void Log::Dev(std::string_view message) {
     if (IsDevEnabled()) Write(Channel::Dev, message);
 }
 
-void Log::Error(std::string_view message) { Write(Channel::Error, message); }
+void Log::Error(std::string_view message) {
+    Write(Channel::Error, message);
+}
 
 bool Log::IsDevEnabled() {
     std::lock_guard lock(g_logMutex);
@@ -62,7 +64,9 @@ LogCapture::LogCapture(bool alsoPrint) : _alsoPrint(alsoPrint) {
     });
 }
 
-LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Log::SetSink(std::move(_previous));
+}
 
 bool LogCapture::HasError(std::string_view part) const {
     for (const auto& line : _errors)

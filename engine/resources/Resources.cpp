@@ -27,9 +27,15 @@ bool IsSafe(std::string_view path) {
 }
 }  // namespace
 
-const std::vector<std::filesystem::path>& Resources::Roots() { return RootList(); }
-void Resources::SetRoots(std::vector<std::filesystem::path> roots) { RootList() = std::move(roots); }
-void Resources::ResetRoots() { RootList() = DefaultRoots(); }
+const std::vector<std::filesystem::path>& Resources::Roots() {
+    return RootList();
+}
+void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
+    RootList() = std::move(roots);
+}
+void Resources::ResetRoots() {
+    RootList() = DefaultRoots();
+}
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,
                                                      std::initializer_list<std::string_view> extensions) {

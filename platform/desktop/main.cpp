@@ -1,3 +1,5 @@
 #include "platform/desktop/DesktopApp.h"
 
-int main(int argc, char** argv) { return platform::RunDesktop(argc, argv); }
+int main(int argc, char** argv) {
+    return platform::RunDesktop(argc, argv);
+}

@@ -23,7 +23,8 @@ void SingletonRegistry::ResetAll() {
         resets.swap(Resets());
     }
     // Newest first: a manager made later may refer to one made earlier.
-    for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
+    for (auto it = resets.rbegin(); it != resets.rend(); ++it)
+        (*it)();
 }
 
 }  // namespace game

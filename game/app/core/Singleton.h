@@ -17,8 +17,7 @@ public:
     static void Register(std::function<void()> reset);
 };
 
-template <class T>
-class Singleton {
+template <class T> class Singleton {
 public:
     static T& Instance() {
         T* p = s_Instance.get();

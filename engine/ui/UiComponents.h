@@ -1,0 +1,6 @@
+// Registers every runtime component type by its template name ("Image", "Button", ...).
+#pragma once
+
+namespace engine {
+void RegisterUiComponents();
+}

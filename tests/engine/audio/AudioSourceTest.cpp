@@ -1,0 +1,196 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Audio.h"
+#include "engine/log/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/time/Time.h"
+#include "tests/engine/audio/WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+using engine::Audio;
+using engine::AudioSource;
+using engine::Time;
+
+namespace {
+
+class SilentAudio : public ::testing::Test {
+protected:
+    testaudio::TempDir Dir{"sm-audio"};
+    void SetUp() override {
+        Time::Reset();
+        Audio::Open(Audio::Mode::Silent);
+        testaudio::WriteTone(Dir.Path / "half.wav", 0.5);
+    }
+    void TearDown() override { Audio::Close(); }
+    void Advance(double seconds) {
+        // Frames of 0.1 s at most, as a running game would step.
+        while (seconds > 1e-9) {
+            double dt = seconds > 0.1 ? 0.1 : seconds;
+            Time::Advance(static_cast<float>(dt));
+            seconds -= dt;
+        }
+    }
+};
+
+TEST_F(SilentAudio, VoiceLastsExactlyAsLongAsItsClip) {
+    auto clip = Audio::LoadFile(Dir.Path / "half.wav");
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->Duration(), 0.5, 1e-4);
+    AudioSource source;
+    source.Clip = clip;
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    Advance(0.45);
+    EXPECT_TRUE(source.IsPlaying());
+    Advance(0.06);
+    EXPECT_FALSE(source.IsPlaying());
+    // Played again after it ran out, it starts over.
+    source.Play();
+    Advance(0.45);
+    EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST_F(SilentAudio, PauseHoldsThePlaceAndPlayResumesIt) {
+    AudioSource source;
+    source.Clip = Audio::LoadFile(Dir.Path / "half.wav");
+    source.Play();
+    Advance(0.2);
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_TRUE(source.IsPaused());
+    Advance(10);
+    source.Play();
+    EXPECT_TRUE(source.IsPlaying());
+    Advance(0.25);  // 0.45 s heard in all
+    EXPECT_TRUE(source.IsPlaying());
+    // Play while playing carries on instead of restarting.
+    source.Play();
+    Advance(0.1);
+    EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(SilentAudio, LoopPlaysUntilStoppedAndTwoSourcesAreIndependent) {
+    auto clip = Audio::LoadFile(Dir.Path / "half.wav");
+    AudioSource music;
+    music.Clip = clip;
+    music.Loop = true;
+    AudioSource effect;
+    effect.Clip = clip;
+    music.Play();
+    Advance(0.3);
+    effect.Play();
+    Advance(0.3);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(effect.IsPlaying());
+    Advance(60);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FALSE(effect.IsPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_FALSE(music.IsPaused());
+}
+
+TEST_F(SilentAudio, ReopeningTheOutputEndsEveryVoice) {
+    AudioSource music;
+    music.Clip = Audio::LoadFile(Dir.Path / "half.wav");
+    music.Loop = true;
+    music.Play();
+    Audio::Open(Audio::Mode::Silent);
+    EXPECT_FALSE(music.IsPlaying());
+    music.Play();
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST_F(SilentAudio, ResourceLookupTellsMissingFromUnreadable) {
+    std::filesystem::create_directories(Dir.Path / "Audios");
+    testaudio::WriteTone(Dir.Path / "Audios" / "Ding.wav", 0.1);
+    std::ofstream(Dir.Path / "Audios" / "Broken.wav") << "not a sound";
+    engine::Resources::SetRoots({Dir.Path});
+    engine::LogCapture log;
+
+    auto ding = Audio::LoadResource("Audios/Ding");
+    ASSERT_TRUE(ding);
+    EXPECT_NEAR(ding->Duration(), 0.1, 1e-3);
+    EXPECT_FALSE(Audio::LoadResource("Audios/Nothing"));
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_FALSE(Audio::LoadResource("Audios/Broken"));
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_TRUE(log.HasError("Broken.wav"));
+    engine::Resources::ResetRoots();
+}
+
+// The device path, through SDL's dummy driver: playback runs on the wall clock.
+class DeviceAudio : public ::testing::Test {
+protected:
+    testaudio::TempDir Dir{"sm-audio-dev"};
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!Audio::Open(Audio::Mode::Auto)) GTEST_SKIP() << "no audio driver";
+        testaudio::WriteTone(Dir.Path / "short.wav", 0.15);
+        testaudio::WriteTone(Dir.Path / "long.wav", 5);
+    }
+    void TearDown() override { Audio::Close(); }
+    static bool WaitUntilQuiet(const AudioSource& s, double limitSeconds) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+        while (s.IsPlaying())
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    }
+};
+
+TEST_F(DeviceAudio, ClipLengthMatchesTheSilentOutput) {
+    EXPECT_FALSE(Audio::IsSilent());
+    auto onDevice = Audio::LoadFile(Dir.Path / "short.wav");
+    ASSERT_TRUE(onDevice);
+    Audio::Open(Audio::Mode::Silent);
+    auto silent = Audio::LoadFile(Dir.Path / "short.wav");
+    ASSERT_TRUE(silent);
+    EXPECT_NEAR(onDevice->Duration(), silent->Duration(), 1e-3);
+}
+
+TEST_F(DeviceAudio, EffectEndsAndAReusedChannelDoesNotReviveIt) {
+    AudioSource first;
+    first.Clip = Audio::LoadFile(Dir.Path / "short.wav");
+    auto start = std::chrono::steady_clock::now();
+    first.Play();
+    EXPECT_TRUE(first.IsPlaying());
+    ASSERT_TRUE(WaitUntilQuiet(first, 3));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.1);
+
+    // The next voice most likely takes the same channel; the old source must stay ended.
+    AudioSource second;
+    second.Clip = Audio::LoadFile(Dir.Path / "long.wav");
+    second.Play();
+    EXPECT_TRUE(second.IsPlaying());
+    EXPECT_FALSE(first.IsPlaying());
+    second.Pause();
+    EXPECT_TRUE(second.IsPaused());
+    second.Play();
+    EXPECT_TRUE(second.IsPlaying());
+}
+
+TEST_F(DeviceAudio, MoreVoicesThanChannelsAllSound) {
+    auto clip = Audio::LoadFile(Dir.Path / "long.wav");
+    std::vector<AudioSource> sources(40);
+    for (auto& s : sources) {
+        s.Clip = clip;
+        s.Play();
+    }
+    for (auto& s : sources)
+        EXPECT_TRUE(s.IsPlaying());
+    sources[3].Stop();
+    EXPECT_FALSE(sources[3].IsPlaying());
+    EXPECT_TRUE(sources[4].IsPlaying());
+}
+
+}  // namespace
