@@ -126,6 +126,10 @@ Node* Node::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty()) continue;
+        if (part == "..") {
+            cur = cur->_parent;
+            continue;
+        }
         const Node* next = nullptr;
         for (auto& c : cur->_children)
             if (!c->IsDestroyed() && c->_name == part) {

@@ -43,7 +43,8 @@ public:
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
     void SetAsFirstSibling() { SetSiblingIndex(0); }
-    // "A/B/C": walks child names (first match at each step). Empty path = this node.
+    // "A/B/C": walks child names (first match at each step); ".." steps to the parent. Empty path = this
+    // node.
     Node* Find(std::string_view path) const;
     Node* Root();
     bool IsChildOf(const Node* ancestor) const;

@@ -1,10 +1,204 @@
 #include "platform/desktop/DesktopApp.h"
 
+#include "platform/desktop/Automation.h"
+#include "platform/desktop/DesktopOptions.h"
+
+#include "engine/input/EventSystem.h"
+#include "engine/log/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/time/FrameLoop.h"
+#include "engine/ui/UiComponents.h"
+#include "game/app/GameWiring.h"
+#include "service/src/GameService.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <thread>
 
 namespace platform {
-int RunDesktop(int, char**) {
-    std::puts("shelfmatch: the desktop program is being assembled");
+namespace {
+
+// Reads automation commands from stdin on its own thread.
+class CommandReader {
+public:
+    void Start() {
+        _thread = std::thread([this] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                std::lock_guard lock(_mutex);
+                _lines.push_back(line);
+                _cv.notify_one();
+            }
+            std::lock_guard lock(_mutex);
+            _eof = true;
+            _cv.notify_one();
+        });
+        _thread.detach();  // blocked in getline until stdin closes; never joined
+    }
+    // Next line; waits up to `wait` (zero: only what is there). False at end of input or time-out.
+    bool Next(std::string& out, std::chrono::milliseconds wait, bool& eof) {
+        std::unique_lock lock(_mutex);
+        _cv.wait_for(lock, wait, [this] { return !_lines.empty() || _eof; });
+        eof = _eof && _lines.empty();
+        if (_lines.empty()) return false;
+        out = std::move(_lines.front());
+        _lines.pop_front();
+        return true;
+    }
+
+private:
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _cv;
+    std::deque<std::string> _lines;
+    bool _eof = false;
+};
+
+}  // namespace
+
+int RunDesktop(int argc, char** argv) {
+    DesktopOptions opt;
+    std::string error;
+    if (!ParseDesktopOptions(argc, argv, opt, error)) {
+        std::fprintf(stderr, "shelfmatch: %s\n%s", error.c_str(), DesktopUsage());
+        return 2;
+    }
+    if (opt.Help) {
+        std::fputs(DesktopUsage(), stdout);
+        return 0;
+    }
+    if (opt.Dev) engine::Log::SetDevEnabled(true);
+    if (opt.Automation) {
+        // Standard output carries only the automation answers.
+        engine::Log::SetSink([](engine::Log::Channel c, std::string_view m) {
+            std::fprintf(stderr, "%s%.*s\n", c == engine::Log::Channel::Error ? "[error] " : "[dev] ",
+                         static_cast<int>(m.size()), m.data());
+        });
+    }
+
+    if (!opt.Headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr,
+                     "shelfmatch: no display found; run with --headless (and --automation) instead\n");
+        return 1;
+    }
+    if (!engine::InitVideo(opt.Headless)) return 1;
+
+    // The embedded game service, unless a service address was given.
+    service::GameService embedded;
+    if (opt.ServiceUrl.empty()) {
+        service::GameService::Options so;
+        so.Port = 0;
+        so.DbPath = (opt.DataDir / "service.db").string();
+        if (!embedded.Start(so)) {
+            engine::Log::Error("Cannot start the embedded game service: " + embedded.LastError());
+            return 1;
+        }
+        opt.ServiceUrl = "http://127.0.0.1:" + std::to_string(embedded.Port());
+        engine::Log::Dev("Embedded game service at " + opt.ServiceUrl);
+    }
+
+    std::unique_ptr<engine::Renderer> renderer;
+    if (!opt.Headless) {
+        renderer = engine::Renderer::CreateWindow("shelfmatch", opt.Width, opt.Height);
+        if (!renderer) return 1;
+        SDL_StartTextInput();
+    }
+
+    auto& loop = engine::FrameLoop::Instance();
+    loop.Init();
+    loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
+    engine::RegisterUiComponents();
+    game::RegisterGameComponents();
+    DesktopHostSetup host = SetUpDesktopHost(opt);
+    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile});
+    if (!game::LoadMainScene()) return 1;
+
+    bool quit = false;
+    const float dt = 1.f / 60.f;
+    auto render = [&] {
+        if (!renderer) renderer = engine::Renderer::CreateOffscreen();
+        if (renderer) renderer->Render(*loop.Scene());
+    };
+    Automation automation({
+        [&](int frames) {
+            for (int i = 0; i < frames && !quit; ++i)
+                loop.Step(dt);
+        },
+        [&](const std::string& file) {
+            render();
+            return renderer && renderer->SaveScreenshot(file);
+        },
+        [&](const std::string& json) { return host.Deliver && host.Deliver(json); },
+        [&](const std::string& text) { TypeText(text); },
+        [&] { quit = true; },
+    });
+
+    CommandReader reader;
+    if (opt.Automation) {
+        reader.Start();
+        std::printf("{\"ok\":true,\"ready\":true}\n");
+        std::fflush(stdout);
+    }
+
+    auto last = std::chrono::steady_clock::now();
+    int headlessFrames = 0;
+    while (!quit) {
+        if (opt.Automation) {
+            std::string line;
+            bool eof = false;
+            auto wait = opt.Headless ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
+            if (reader.Next(line, wait, eof)) {
+                std::string answer = automation.Execute(line);
+                std::printf("%s\n", answer.c_str());
+                std::fflush(stdout);
+                if (automation.QuitRequested()) break;
+                continue;
+            }
+            if (eof) break;
+            if (opt.Headless) continue;  // headless time only moves on command
+        }
+        if (opt.Headless) {
+            // Without automation: run the given number of frames, then stop.
+            loop.Step(dt);
+            if (++headlessFrames >= opt.Frames) break;
+            continue;
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                quit = true;
+            } else if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) loop.NotifyPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) loop.NotifyPause(false);
+            } else if (e.type == SDL_TEXTINPUT) {
+                TypeText(e.text.text);
+            } else if (e.type == SDL_KEYDOWN) {
+                KeyDown(e.key.keysym.sym);
+            } else {
+                engine::EventSystem::Instance().HandleSdlEvent(e);
+            }
+        }
+        auto now = std::chrono::steady_clock::now();
+        float realDt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        loop.Step(std::min(realDt, 0.1f));
+        render();
+        if (renderer->LastFrameMs() < 1000.0 / 60) SDL_Delay(1);
+    }
+    loop.NotifyQuit();
+    loop.Shutdown();
+    renderer.reset();
+    if (host.Shutdown) host.Shutdown();
+    embedded.Stop();
     return 0;
 }
+
 }  // namespace platform

@@ -1,0 +1,65 @@
+#include "game/app/GameWiring.h"
+
+#include "game/app/Game.h"
+#include "game/app/GameStart.h"
+#include "game/audio/AudioManager.h"
+#include "game/host/HostCallback.h"
+#include "game/host/SdkManager.h"
+#include "game/net/HttpManager.h"
+#include "game/net/RequestManager.h"
+#include "game/player/UserManager.h"
+#include "game/tables/TableManager.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/Template.h"
+#include "engine/time/FrameLoop.h"
+
+namespace game {
+
+GameStart::StartupSteps MakeGameSteps() {
+    GameStart::StartupSteps s;
+    s.SdkInit = [] { SdkManager::Instance().Init(); };
+    s.HasCountry = [] { return !UserManager::Instance().CountryCode.empty(); };
+    s.TablesInit = [] { TableManager::Instance().Init(); };
+    s.UserInit = [] { UserManager::Instance().Init(); };
+    s.AudioInit = [] { AudioManager::Instance().Init(); };
+    s.IsInitDone = [] { return UserManager::Instance().IsInitDone; };
+    s.RequestInit = [] { RequestManager::Instance().Init(); };
+    s.SaveData = [] { UserManager::Instance().SaveData(); };
+    return s;
+}
+
+void RegisterGameComponents() {
+    engine::ComponentRegistry::Register<GameStart>("GameStart");
+    engine::ComponentRegistry::Register<Game>("Game");
+    engine::ComponentRegistry::Register<HostCallback>("HostCallback");
+}
+
+void ConfigureGame(const BootOptions& options) {
+    UserManager::Instance().OpenStore(options.DataDir);
+    if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
+    Game::CurrentLevel = [] {
+        auto& u = UserManager::Instance();
+        return u.UserData ? u.UserData->Level : 1;
+    };
+    Game::BoxSlotCount = [] {
+        auto& u = UserManager::Instance();
+        return u.UserData ? u.UserData->HeZiCount : 7;
+    };
+}
+
+bool LoadMainScene() {
+    engine::Node* root = engine::FrameLoop::Instance().Scene();
+    engine::Node* scene = engine::Templates::Instantiate("scenes/Main", root);
+    if (!scene) {
+        engine::Log::Error("The main scene \"scenes/Main\" could not be loaded");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game
+
+GameStart::StartupSteps GameStart::StartupSteps::GameSteps() {
+    return game::MakeGameSteps();
+}

@@ -1,0 +1,143 @@
+#include "platform/desktop/Automation.h"
+
+#include "engine/input/EventSystem.h"
+#include "engine/render/DrawList.h"
+#include "engine/scene/Node.h"
+#include "engine/time/FrameLoop.h"
+#include "engine/time/Time.h"
+#include "game/app/core/TimeUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace platform {
+namespace {
+nlohmann::json Fail(const std::string& why) {
+    return {{"ok", false}, {"error", why}};
+}
+
+bool ParseFloat(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
+}
+
+// Screen rectangle (design pixels) of a node's layout rectangle.
+engine::Rect ScreenRect(const engine::Node& n) {
+    engine::Affine m = engine::DrawList::ScreenFromWorld() * n.WorldMatrix();
+    engine::Rect r = n.LocalRect();
+    engine::Vec2 a = m.Apply({r.X, r.Y}), b = m.Apply({r.X + r.W, r.Y + r.H});
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)};
+}
+}  // namespace
+
+std::map<std::string, std::function<nlohmann::json()>>& Automation::StateParts() {
+    static std::map<std::string, std::function<nlohmann::json()>> parts;
+    return parts;
+}
+
+nlohmann::json Automation::Tap(float x, float y) {
+    auto& events = engine::EventSystem::Instance();
+    engine::Node* hit = events.HitTest({x, y});
+    events.Tap({x, y});
+    if (_hooks.RunFrames) _hooks.RunFrames(2);  // press on one frame, release on the next
+    nlohmann::json j{{"ok", true}, {"x", x}, {"y", y}};
+    j["hit"] = hit ? nlohmann::json(hit->Name()) : nlohmann::json(nullptr);
+    return j;
+}
+
+std::string Automation::Execute(const std::string& rawLine) {
+    std::string line = rawLine;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    std::string cmd, rest;
+    auto sp = line.find(' ');
+    cmd = line.substr(0, sp);
+    rest = sp == std::string::npos ? std::string() : line.substr(sp + 1);
+    nlohmann::json answer;
+    try {
+        engine::Node* root = engine::FrameLoop::Instance().Scene();
+        if (cmd.empty()) {
+            answer = Fail("empty command");
+        } else if (cmd == "frames" || cmd == "wait") {
+            double v = 0;
+            if (!ParseFloat(rest, v) || v < 0 || v > 36000) {
+                answer = Fail(cmd + " needs a number from 0 to 36000");
+            } else {
+                int frames =
+                    cmd == "frames" ? static_cast<int>(v) : static_cast<int>(std::ceil(v * 60 - 1e-6));
+                if (_hooks.RunFrames) _hooks.RunFrames(frames);
+                answer = {{"ok", true}, {"frames", frames}, {"time", engine::Time::TimeSinceStart()}};
+            }
+        } else if (cmd == "tap" || cmd == "find") {
+            engine::Node* n = root && !rest.empty() ? root->Find(rest) : nullptr;
+            if (!n) {
+                answer = Fail("no node at " + rest);
+            } else if (cmd == "find") {
+                engine::Rect r = ScreenRect(*n);
+                answer = {{"ok", true}, {"active", n->ActiveInHierarchy()},
+                          {"x", r.X},   {"y", r.Y},
+                          {"w", r.W},   {"h", r.H}};
+            } else if (!n->ActiveInHierarchy()) {
+                answer = Fail("node is not active: " + rest);
+            } else {
+                engine::Rect r = ScreenRect(*n);
+                answer = Tap(r.X + r.W / 2, r.Y + r.H / 2);
+            }
+        } else if (cmd == "tapxy") {
+            std::istringstream in(rest);
+            std::string xs, ys;
+            in >> xs >> ys;
+            double x, y;
+            if (!ParseFloat(xs, x) || !ParseFloat(ys, y))
+                answer = Fail("tapxy needs X Y");
+            else
+                answer = Tap(static_cast<float>(x), static_cast<float>(y));
+        } else if (cmd == "type") {
+            if (_hooks.Type) _hooks.Type(rest);
+            if (_hooks.RunFrames) _hooks.RunFrames(1);
+            answer = {{"ok", true}};
+        } else if (cmd == "host") {
+            bool ok = _hooks.HostMessage && _hooks.HostMessage(rest);
+            if (_hooks.RunFrames) _hooks.RunFrames(1);
+            answer = ok ? nlohmann::json{{"ok", true}} : Fail("no host to deliver to");
+        } else if (cmd == "clock") {
+            double v = 0;
+            if (!ParseFloat(rest, v) || std::fabs(v) > 1e9) {
+                answer = Fail("clock needs seconds");
+            } else {
+                TimeUtils::ShiftClock(std::chrono::seconds(static_cast<long long>(v)));
+                answer = {{"ok", true}, {"now", TimeUtils::Instance().TimeSeconds()}};
+            }
+        } else if (cmd == "state") {
+            nlohmann::json s = nlohmann::json::object();
+            for (auto& [name, part] : StateParts())
+                if (rest.empty() || rest == name) s[name] = part();
+            if (!rest.empty() && s.empty())
+                answer = Fail("no state part " + rest);
+            else
+                answer = {{"ok", true}, {"state", s}, {"frame", engine::Time::FrameCount()}};
+        } else if (cmd == "screenshot") {
+            if (rest.empty())
+                answer = Fail("screenshot needs a file");
+            else if (_hooks.Screenshot && _hooks.Screenshot(rest))
+                answer = {{"ok", true}, {"file", rest}};
+            else
+                answer = Fail("cannot write " + rest);
+        } else if (cmd == "quit") {
+            _quit = true;
+            if (_hooks.Quit) _hooks.Quit();
+            answer = {{"ok", true}};
+        } else {
+            answer = Fail("unknown command: " + cmd);
+        }
+    } catch (const std::exception& e) {
+        answer = Fail(std::string("command failed: ") + e.what());
+    }
+    return answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The automation port: one command per line in, one JSON line out. End-to-end tests and
+// scripts drive the running game through it as a player would (taps go through the real hit
+// test and buttons; time passes frame by frame on the virtual clock).
+//
+//   frames N            run N frames of 1/60 s             wait SECONDS   run frames for that long
+//   tap NODE_PATH       tap the centre of a node ("UI/Layer2/MainPanel/RemoveBtn")
+//   tapxy X Y           tap a point in design pixels (1080x1920, origin top left)
+//   type TEXT           type into the focused text input
+//   host JSON           deliver a host message as the phone's host would
+//   clock SECONDS       shift the wall clock (days pass for daily rewards)
+//   state [PART]        dump state: every registered part, or one ("player", "board", ...)
+//   screenshot FILE     render the current frame to a PNG
+//   find NODE_PATH      whether a node exists and is active, with its screen rectangle
+//   quit                leave
+// Unknown or malformed commands answer {"ok":false,"error":...} and the game goes on.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace platform {
+
+class Automation {
+public:
+    struct Hooks {
+        std::function<void(int frames)> RunFrames;                 // advances the game
+        std::function<bool(const std::string& file)> Screenshot;   // renders and writes a PNG
+        std::function<bool(const std::string& json)> HostMessage;  // hands a message to the host bridge
+        std::function<void(const std::string& text)> Type;         // text input
+        std::function<void()> Quit;
+    };
+
+    explicit Automation(Hooks hooks) : _hooks(std::move(hooks)) {}
+
+    // Parts of the `state` answer; other subsystems add theirs ("player", "board", "panels", ...).
+    static std::map<std::string, std::function<nlohmann::json()>>& StateParts();
+
+    // Runs one command line and returns its one-line JSON answer.
+    std::string Execute(const std::string& line);
+    bool QuitRequested() const { return _quit; }
+
+private:
+    nlohmann::json Tap(float x, float y);
+    Hooks _hooks;
+    bool _quit = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// The desktop program's settings: the command line over the settings file
+// (<data dir>/settings.json) over the defaults.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+struct DesktopOptions {
+    bool Headless = false;
+    bool Automation = false;
+    bool Dev = false;
+    bool Help = false;
+    std::filesystem::path DataDir;          // default $XDG_DATA_HOME/shelfmatch (~/.local/share/shelfmatch)
+    std::string ServiceUrl;                 // empty: start the embedded service
+    std::string CaFile;                     // CA certificate for a private HTTPS service
+    std::string Country = "US";             // what the desktop host reports
+    std::string Ara;                        // region value reported with the country
+    bool OpenStoreOnReview = false;         // the review request opens the store address
+    double VideoSeconds = 3;                // length of a pretend video
+    std::string VideoOutcome = "complete";  // headless videos: "complete" or "error"
+    int Width = 540, Height = 960;          // window size in screen pixels
+    int Frames = 600;                       // headless without automation: frames to run
+};
+
+// False with a message for anything it does not understand.
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& out, std::string& error);
+const char* DesktopUsage();
+std::filesystem::path DefaultDataDir();
+
+// The desktop host as the program uses it (set up by the host wiring).
+struct DesktopHostSetup {
+    std::function<bool(const std::string& json)> Deliver;  // a message as the host would send it
+    std::function<void()> Shutdown;
+};
+DesktopHostSetup SetUpDesktopHost(const DesktopOptions& options);
+
+// Keyboard input for the focused text field.
+void TypeText(const std::string& text);
+void KeyDown(SDL_Keycode key);
+inline std::function<void(const std::string&)> TextSink;
+inline std::function<void(SDL_Keycode)> KeySink;
+
+}  // namespace platform
