@@ -1,0 +1,55 @@
+#include "GameProcess.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path TempDir(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / ("shelfmatch-e2e-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+}  // namespace
+
+TEST(Automation, AnswersEveryLineAndSurvivesBadCommands) {
+    fs::path dir = TempDir("commands");
+    GameProcess game(dir / "data");
+    ASSERT_TRUE(game.Ready());
+    for (const char* bad : {"bogus", "frames", "frames -3", "frames 1e99", "tap", "tap No/Such/Node",
+                            "tapxy 1", "clock abc", "screenshot", "state nothing"}) {
+        auto a = game.Send(bad);
+        EXPECT_FALSE(a.value("ok", true)) << bad;
+        EXPECT_TRUE(a.contains("error")) << bad;
+    }
+    auto a = game.Send("frames 30");
+    EXPECT_TRUE(a.value("ok", false));
+    EXPECT_EQ(a.value("frames", 0), 30);
+    EXPECT_TRUE(game.Send("wait 0.5").value("ok", false));
+    EXPECT_TRUE(game.Send("state").value("ok", false));
+    EXPECT_TRUE(game.Send("quit").value("ok", false));
+    EXPECT_EQ(game.Wait(), 0);
+    fs::remove_all(dir);
+}
+
+TEST(Automation, ScreenshotIsADesignSizedPicture) {
+    fs::path dir = TempDir("shot");
+    GameProcess game(dir / "data");
+    ASSERT_TRUE(game.Ready());
+    game.Send("frames 60");
+    fs::path png = dir / "shot.png";
+    ASSERT_TRUE(game.Send("screenshot " + png.string()).value("ok", false));
+    SDL_Surface* s = IMG_Load(png.string().c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 1080);
+    EXPECT_EQ(s->h, 1920);
+    SDL_FreeSurface(s);
+    game.Send("quit");
+    fs::remove_all(dir);
+}
