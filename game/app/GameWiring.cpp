@@ -21,7 +21,10 @@ GameStart::StartupSteps MakeGameSteps() {
     s.SdkInit = [] { SdkManager::Instance().Init(); };
     s.HasCountry = [] { return !UserManager::Instance().CountryCode.empty(); };
     s.TablesInit = [] { TableManager::Instance().Init(); };
-    s.UserInit = [] { UserManager::Instance().Init(); };
+    s.UserInit = [] {
+        UserManager::Instance().Init();
+        TableManager::Instance().SetLanguage(UserManager::Instance().Language);
+    };
     s.AudioInit = [] { AudioManager::Instance().Init(); };
     s.IsInitDone = [] { return UserManager::Instance().IsInitDone; };
     s.RequestInit = [] { RequestManager::Instance().Init(); };
