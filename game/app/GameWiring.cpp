@@ -6,6 +6,8 @@
 #include "game/host/HostCallback.h"
 #include "game/host/SdkManager.h"
 #include "game/net/HttpManager.h"
+#include "game/net/NetHooks.h"
+#include "game/net/RequestAccountService.h"
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 #include "game/tables/TableManager.h"
@@ -41,6 +43,14 @@ void RegisterGameComponents() {
 void ConfigureGame(const BootOptions& options) {
     UserManager::Instance().OpenStore(options.DataDir);
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
+    RequestManager::Instance().SetServiceOrigin(options.ServiceUrl);
+    UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
+    auto& hooks = NetHooks::Instance();
+    hooks.GetMarkerCode = [] { return SdkManager::Instance().getMarkerCode(); };
+    hooks.GetVersionCode = [] { return SdkManager::Instance().getVersionCode(); };
+    hooks.IsIOS = [] { return SdkManager::IsIOS; };
+    hooks.IsHideGold = [] { return SdkManager::Instance().IsHideGold; };
+    hooks.SetCommonConfig = [](const std::string& json) { SdkManager::Instance().setCommonConfig(json); };
     Game::CurrentLevel = [] {
         auto& u = UserManager::Instance();
         return u.UserData ? u.UserData->Level : 1;

@@ -9,6 +9,7 @@
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/UiComponents.h"
 #include "game/app/GameWiring.h"
+#include "game/app/core/Singleton.h"
 #include "service/src/GameService.h"
 
 #include <SDL.h>
@@ -195,6 +196,8 @@ int RunDesktop(int argc, char** argv) {
     }
     loop.NotifyQuit();
     loop.Shutdown();
+    // Managers hold worker threads (HTTP) that post to the main-thread queue: stop them first.
+    game::SingletonRegistry::ResetAll();
     renderer.reset();
     if (host.Shutdown) host.Shutdown();
     embedded.Stop();

@@ -113,10 +113,28 @@ private:
         _server->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
         _server->Put(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
         _port = _server->bind_to_any_port("127.0.0.1");
+        WidenBacklog(_port);
         _thread = std::thread([this] {
             _server->listen_after_bind();
             _listenEnded = true;
         });
+    }
+
+    // The server listens with a backlog of 5, so a burst of connections loses SYNs and waits a
+    // second for the resend. Listening again on the same socket widens the queue.
+    static void WidenBacklog(int port) {
+        for (int fd = 0; fd < 1024; ++fd) {
+            int listening = 0;
+            socklen_t size = sizeof listening;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+            sockaddr_in addr{};
+            socklen_t len = sizeof addr;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+                addr.sin_family != AF_INET || ntohs(addr.sin_port) != port)
+                continue;
+            ::listen(fd, 256);
+            return;
+        }
     }
 
     void Handle(const httplib::Request& req, httplib::Response& res) {

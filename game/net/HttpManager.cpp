@@ -1,0 +1,116 @@
+#include "game/net/HttpManager.h"
+
+#include "engine/http/HttpClient.h"
+#include "game/app/core/DebugUtil.h"
+#include "game/net/NetHooks.h"
+#include "game/net/RequestCode.h"
+#include "game/player/UserManager.h"
+
+#include <nlohmann/json.hpp>
+
+struct HttpManager::Core {
+    engine::HttpClient Client;
+    double ServerTimeout = ServerTimeoutSeconds;
+    double UrlTimeout = UrlTimeoutSeconds;
+};
+
+// One request from its start until its callback has run; each attempt reuses it.
+struct HttpManager::Pending {
+    std::string Url;
+    std::string Json;
+    Callback Done;
+    std::string Method;
+    int RequestCount = 0;   // retries left
+    bool ToService = true;  // RequestServerData (headers, envelope look) or RequestUrl
+};
+
+namespace {
+
+constexpr const char* ContentType = "application/json;charset=utf-8";
+
+// The service's refusal, when it carries a message: logged, but the answer is handed on.
+bool IsRefusalWithMessage(const std::string& text) {
+    nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
+    if (!envelope.is_object()) return false;  // not JSON: the endpoint layer reports it
+    auto msg = envelope.find("bizMsg");
+    if (msg == envelope.end() || !msg->is_string() || msg->get_ref<const std::string&>().empty())
+        return false;
+    auto code = envelope.find("bizCode");
+    return !(code != envelope.end() && code->is_string() &&
+             code->get_ref<const std::string&>() == RequestCode::SUCCESS);
+}
+
+std::string SignCount() {
+    UserManager& users = UserManager::Instance();
+    if (!users.UserData || !users.UserData->SignCount) return {};
+    return *users.UserData->SignCount;
+}
+
+}  // namespace
+
+HttpManager::HttpManager() : _core(std::make_shared<Core>()) {}
+HttpManager::~HttpManager() = default;
+
+void HttpManager::SetCaFile(std::string path) {
+    _core->Client.SetCaFile(std::move(path));
+}
+
+void HttpManager::SetTimeouts(double serverSeconds, double urlSeconds) {
+    _core->ServerTimeout = serverSeconds;
+    _core->UrlTimeout = urlSeconds;
+}
+
+void HttpManager::RequestServerData(std::string url, std::string json, Callback callback, std::string method,
+                                    int requestCount) {
+    auto pending = std::make_shared<Pending>(
+        Pending{std::move(url), std::move(json), std::move(callback), std::move(method), requestCount, true});
+    Attempt(_core, pending);
+}
+
+void HttpManager::RequestUrl(std::string url, std::string json, Callback callback, std::string method,
+                             int requestCount) {
+    auto pending = std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
+                                                     std::move(method), requestCount, false});
+    Attempt(_core, pending);
+}
+
+void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_ptr<Pending>& pending) {
+    // The runtime has no ordinary log beside the development and error logs; plain requests
+    // trace on the development log as well.
+    DebugUtil::Log("RequestAsync ==> url:" + pending->Url + " json:" + pending->Json);
+
+    engine::HttpRequest request;
+    request.Method = pending->Method;
+    request.Url = pending->Url;
+    if (pending->ToService) {
+        request.Headers.emplace_back("sign-code", NetHooks::Instance().MarkerCode());
+        request.Headers.emplace_back("sign-count", SignCount());
+    }
+    request.Headers.emplace_back("Content-Type", ContentType);
+    request.TimeoutSeconds = pending->ToService ? core->ServerTimeout : core->UrlTimeout;
+    request.Body = pending->Json;
+
+    std::weak_ptr<Core> weak = core;
+    core->Client.Send(std::move(request), [weak, pending](const engine::HttpResponse& response) {
+        DebugUtil::Log("RequestAsync Result ==> url:" + pending->Url + " json:" + response.Text);
+        if (response.Ok) {
+            if (pending->ToService && !response.Text.empty() && IsRefusalWithMessage(response.Text))
+                DebugUtil::LogError("RequestAsync ==> url:" + pending->Url + " json:" + pending->Json +
+                                    " Back:" + response.Text);
+            if (pending->Done) pending->Done(&response.Text, &response.Bytes);
+            return;
+        }
+        if (pending->ToService)
+            DebugUtil::LogError("RequestAsync Fail ==> url:" + pending->Url + " error:" + response.Error +
+                                " requestCount:" + std::to_string(pending->RequestCount));
+        else
+            DebugUtil::LogError("RequestAsync Fail ==> url:" + pending->Url + " error:" + response.Error);
+        --pending->RequestCount;
+        std::shared_ptr<Core> alive = weak.lock();
+        if (pending->RequestCount >= 0 && alive) {
+            Attempt(alive, pending);
+            return;
+        }
+        if (pending->Done) pending->Done(nullptr, nullptr);
+    });
+}

@@ -1,0 +1,47 @@
+// Sends one JSON text to one URL and hands the answer back on the main thread, retrying failed
+// attempts. The only code that talks HTTP; the endpoint layer builds what it sends.
+#pragma once
+
+#include "game/app/core/Singleton.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HttpManager : public Singleton<HttpManager> {
+public:
+    // Retries after a failed first attempt, and the default of every requestCount.
+    static constexpr int MaxRequestCount = 3;
+    static constexpr double ServerTimeoutSeconds = 10.0;  // whole exchange with the game service
+    static constexpr double UrlTimeoutSeconds = 5.0;      // whole exchange of a plain request
+
+    // The answer body as text and as bytes; both null after the last failed attempt.
+    using Callback = std::function<void(const std::string* text, const std::vector<std::uint8_t>* bytes)>;
+
+    HttpManager();
+    ~HttpManager();
+
+    void Init() {}
+
+    // A request to the game service with the identification headers. Returns at once; the
+    // callback runs exactly once, later, on the main thread.
+    void RequestServerData(std::string url, std::string json, Callback callback = {},
+                           std::string method = "POST", int requestCount = MaxRequestCount);
+    // A plain request: only Content-Type, a 5 s limit, no look at the answer.
+    void RequestUrl(std::string url, std::string json, Callback callback = {}, std::string method = "POST",
+                    int requestCount = MaxRequestCount);
+
+    // PEM file of the authority behind a private game service; empty = the system store.
+    void SetCaFile(std::string path);
+    // Whole-exchange limits in seconds (tests shorten them).
+    void SetTimeouts(double serverSeconds, double urlSeconds);
+
+private:
+    struct Core;
+    struct Pending;
+    static void Attempt(const std::shared_ptr<Core>& core, const std::shared_ptr<Pending>& pending);
+
+    std::shared_ptr<Core> _core;
+};

@@ -1,0 +1,58 @@
+// Base of every endpoint of the game service: its path, and the sending of a request record
+// (base members filled in, written for the wire, posted with retries to base URL + path).
+#pragma once
+
+#include "game/net/AnswerReader.h"
+#include "game/net/C2SBase.h"
+#include "game/net/HttpManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class InfoBase {
+public:
+    virtual ~InfoBase() = default;
+
+    // The endpoint's path under the base URL; empty in the base.
+    virtual std::string Url() const { return ""; }
+
+    // Sends `obj` (a plain C2SBase when null) and hands the raw answer to `callback`.
+    void Request(std::shared_ptr<C2SBase> obj, HttpManager::Callback callback);
+
+    // The request body as it goes out: base members set from the player record and the host.
+    static std::string BuildBody(C2SBase& obj);
+
+    // Reads a non-empty answer text as the record T; null (and one error line) when it is not a
+    // JSON object. Used by every answer and by the fuzz targets.
+    template <class T> static std::shared_ptr<T> Parse(std::string_view text, const std::string& context) {
+        auto object = AnswerReader::ParseObject(text, context);
+        if (!object) return nullptr;
+        auto answer = std::make_shared<T>();
+        AnswerReader reader(*object, context);
+        answer->Read(reader);
+        return answer;
+    }
+
+protected:
+    std::string Context() const { return "answer from " + Url(); }
+
+    // Triples cleared since the last report (the delta endpoints' "req-val").
+    static int32_t RemoveTimesDelta();
+    // Each triple is reported at most once: the mark moves when the report is handed over,
+    // whatever becomes of it.
+    static void MarkRemoveTimesReported();
+
+    // The plain answer handling: nothing for no or empty answer, else the parsed record after
+    // its Init(), whatever its outcome code.
+    template <class T>
+    void RequestAnswer(std::shared_ptr<C2SBase> obj, std::function<void(std::shared_ptr<T>)> callback) {
+        Request(std::move(obj),
+                [callback = std::move(callback), context = Context()](const std::string* text, const auto*) {
+                    std::shared_ptr<T> answer;
+                    if (text && !text->empty()) answer = Parse<T>(*text, context);
+                    if (answer) answer->Init();
+                    if (callback) callback(answer);
+                });
+    }
+};

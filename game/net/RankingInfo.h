@@ -1,0 +1,22 @@
+// The ranking rows. The first answer is kept for the run (whatever its outcome code) and serves
+// every later request. Also makes up the four-character player names of ranking and marquee.
+#pragma once
+
+#include "game/net/InfoBase.h"
+#include "game/net/RankingS2C.h"
+
+class RankingInfo : public InfoBase {
+public:
+    using Callback = std::function<void(std::shared_ptr<RankingS2C>)>;
+
+    std::string Url() const override { return "/inter/shelves/rod/topn"; }
+    // Calls back once (when there is a callback): at once from the cache, or later with the
+    // answer, or null when no usable answer came (nothing cached then).
+    void Request(Callback callback);
+
+    // Two random letters A-Z and two random digits in one of four random arrangements.
+    static std::string GetPlayerName();
+    // The arrangement for letters l1, l2, digits d1, d2 and form k (0..3):
+    // 0 -> L1 d1 L2 d2, 1 -> L1 L2 d1 d2, 2 -> L1 l2 d1 d2, 3 -> L1 d1 l2 d2 (l2 lower case).
+    static std::string MakePlayerName(char l1, char l2, int d1, int d2, int k);
+};

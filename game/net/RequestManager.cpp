@@ -1,0 +1,103 @@
+#include "game/net/RequestManager.h"
+
+#include "game/net/NetHooks.h"
+#include "game/player/UserManager.h"
+
+std::string RequestManager::BaseUrl() const {
+    return NetHooks::Instance().Ios() ? BaseUrl_IOS : BaseUrl_Android;
+}
+
+void RequestManager::SetServiceOrigin(std::string_view origin) {
+    std::string base(origin);
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    BaseUrl_Android = base + AndroidPathPrefix;
+    BaseUrl_IOS = base + IOSPathPrefix;
+}
+
+void RequestManager::Register(std::function<void(bool)> callback) {
+    Request<RegisterInfo>([callback = std::move(callback)](std::shared_ptr<RegisterS2C> answer) {
+        // A success without an identity cannot be used: the account flow offers the retry.
+        bool ok = answer && answer->IsSuccess() && answer->bizResp && !answer->bizResp->squUuid.empty();
+        UserManager& users = UserManager::Instance();
+        if (ok && users.UserData) users.UserData->UUId = answer->bizResp->squUuid;
+        if (callback) callback(ok && users.UserData);
+    });
+}
+
+void RequestManager::Clear(std::function<void(bool)> callback) {
+    Request<ClearInfo>([callback = std::move(callback)](std::shared_ptr<ClearS2C> answer) {
+        if (callback) callback(answer && answer->IsSuccess());
+    });
+}
+
+void RequestManager::Config(std::function<void(bool)> callback) {
+    Request<ConfigInfo>([callback = std::move(callback)](std::shared_ptr<ConfigS2CData> answer) {
+        UserManager& users = UserManager::Instance();
+        bool ok = answer && users.UserData;
+        if (ok) {
+            users.UserData->ConfigS2CData = *answer;
+            users.UserData->ConfigS2CData->Init();
+        }
+        if (callback) callback(ok);
+    });
+}
+
+void RequestManager::Ranking(std::function<void(std::shared_ptr<RankingS2C>)> callback) {
+    Request<RankingInfo>([callback = std::move(callback)](std::shared_ptr<RankingS2C> answer) {
+        if (answer && callback) callback(answer);
+    });
+}
+
+void RequestManager::GoldRewardInfo(std::function<void(std::shared_ptr<GoldRewardS2C>)> callback) {
+    Request<::GoldRewardInfo>([callback = std::move(callback)](std::shared_ptr<GoldRewardS2C> answer) {
+        if (answer && callback) callback(answer);
+    });
+}
+
+void RequestManager::PassLevel(std::function<void(std::shared_ptr<PassLevelS2C>)> callback) {
+    Request<PassLevelInfo>([callback = std::move(callback)](std::shared_ptr<PassLevelS2C> answer) {
+        if (answer && answer->IsSuccess() && callback) callback(answer);
+    });
+}
+
+void RequestManager::SpecialReward(std::function<void(std::shared_ptr<SpecialRewardS2C>)> callback) {
+    Request<SpecialRewardInfo>([callback = std::move(callback)](std::shared_ptr<SpecialRewardS2C> answer) {
+        if (answer && callback) callback(answer);
+    });
+}
+
+void RequestManager::SpecialRewardGet(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback) {
+    Request<SpecialRewardGetInfo>(std::move(callback));
+}
+
+void RequestManager::Remove(std::function<void(std::shared_ptr<RemoveS2C>)> callback) {
+    Request<RemoveInfo>(std::move(callback));
+}
+
+void RequestManager::PMD(std::function<void(std::shared_ptr<PMDS2C>)> callback) {
+    if (NetHooks::Instance().HideGold()) return;
+    Request<PMDInfo>([callback = std::move(callback)](std::shared_ptr<PMDS2C> answer) {
+        if (answer && callback) callback(answer);
+    });
+}
+
+void RequestManager::GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> callback) {
+    Request<GoldGetInfo>(std::move(callback));
+}
+
+void RequestManager::Init() {
+    Ranking(nullptr);
+    GoldRewardInfo([](std::shared_ptr<GoldRewardS2C> answer) {
+        if (!answer->bizResp) return;
+        UserManager& users = UserManager::Instance();
+        if (!users.UserData) return;
+        if (auto perTriple = UserManager::ParseDecimal(answer->bizResp->otherInfo))
+            users.UserData->RemoveGoldGet = *perTriple;
+    });
+    UserManager& users = UserManager::Instance();
+    ConfigS2CData config =
+        users.UserData && users.UserData->ConfigS2CData ? *users.UserData->ConfigS2CData : ConfigS2CData{};
+    nlohmann::ordered_json json = config;
+    NetHooks::Instance().HandOverConfig(json.dump());
+}

@@ -1,0 +1,17 @@
+// Claims the special reward on offer; the answer carries the new gold balance.
+#pragma once
+
+#include "game/net/InfoBase.h"
+#include "game/net/SpecialRewardGetS2C.h"
+
+class SpecialRewardGetInfo : public InfoBase {
+public:
+    using Callback = std::function<void(std::shared_ptr<SpecialRewardGetS2C>)>;
+
+    std::string Url() const override { return "/inter/shelves/encourage/sdraw"; }
+    // Calls back once: the answer, whatever its outcome code, or null when none came.
+    void Request(Callback callback);
+
+    // Set by the claiming flow before a claim after a video: the claim then goes out as kind 0.
+    static bool& isNormalGet();
+};

@@ -1,0 +1,201 @@
+#include "tests/game/net/NetFixture.h"
+
+namespace {
+
+// What one RequestServerData / RequestUrl call delivered.
+struct Delivery {
+    int Count = 0;
+    bool HadText = false;
+    bool HadBytes = false;
+    std::string Text;
+    std::vector<std::uint8_t> Bytes;
+
+    HttpManager::Callback Callback() {
+        return [this](const std::string* text, const std::vector<std::uint8_t>* bytes) {
+            ++Count;
+            HadText = text != nullptr;
+            HadBytes = bytes != nullptr;
+            if (text) Text = *text;
+            if (bytes) Bytes = *bytes;
+        };
+    }
+};
+
+class HttpManagerTest : public NetFixture {
+protected:
+    std::string Url(const std::string& path = "/goods/inter/app/reg/data") const {
+        return Peer.Origin() + path;
+    }
+
+    std::vector<std::string> FailLines() const {
+        std::vector<std::string> lines;
+        for (const auto& line : Log.Errors())
+            if (line.rfind("RequestAsync Fail ==> url:", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(HttpManagerTest, AnsweredFirstTimeIsOneExchangeWithTheIdentificationHeaders) {
+    const std::string answer = R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":"u1"}})";
+    Peer.SetDefault(Json(answer));
+    Delivery got;
+    HttpManager::Instance().RequestServerData(Url(), R"({"ver-code":"100"})", got.Callback());
+    PumpUntil([&] { return got.Count > 0; });
+    Settle();
+
+    EXPECT_EQ(got.Count, 1);
+    EXPECT_EQ(got.Text, answer);
+    EXPECT_EQ(std::string(got.Bytes.begin(), got.Bytes.end()), answer);
+    auto seen = Peer.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Method, "POST");
+    EXPECT_EQ(seen[0].Body, R"({"ver-code":"100"})");
+    ASSERT_TRUE(seen[0].HasHeader("sign-code") && seen[0].HasHeader("sign-count"));
+    EXPECT_EQ(*seen[0].Header("sign-code"), "mk_1");
+    EXPECT_EQ(*seen[0].Header("sign-count"), "grp_1");
+    EXPECT_EQ(*seen[0].Header("Content-Type"), "application/json;charset=utf-8");
+
+    EXPECT_TRUE(Log.HasDev("RequestAsync ==> url:" + Url() + R"( json:{"ver-code":"100"})"));
+    EXPECT_TRUE(Log.HasDev("RequestAsync Result ==> url:" + Url() + " json:" + answer));
+    EXPECT_TRUE(Log.Errors().empty());
+}
+
+TEST_F(HttpManagerTest, UnreachableServiceMakesFourAttemptsThenOneEmptyCallback) {
+    const std::string url = RefusingOrigin() + "/goods/inter/app/reg/data";
+    Delivery got;
+    HttpManager::Instance().RequestServerData(url, "{}", got.Callback());
+    PumpUntil([&] { return got.Count > 0; });
+    Settle();
+
+    EXPECT_EQ(got.Count, 1);
+    EXPECT_FALSE(got.HadText);
+    EXPECT_FALSE(got.HadBytes);
+    auto lines = FailLines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        const std::string& line = lines[i];
+        EXPECT_EQ(line.rfind("RequestAsync Fail ==> url:" + url + " error:", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(" requestCount:" + std::to_string(3 - i))) << line;
+        std::size_t from = line.find(" error:") + 7, to = line.rfind(" requestCount:");
+        EXPECT_LT(from, to) << "no error text: " << line;
+    }
+}
+
+TEST_F(HttpManagerTest, FailingTwiceThenAnsweringGivesTheAnswerOnce) {
+    Peer.Script({{500, "busy", "text/plain"}, {503, "", "text/plain"}});
+    Peer.SetDefault(Json(R"({"bizCode":"SUC-CODE"})"));
+    Delivery got;
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback());
+    PumpUntil([&] { return got.Count > 0; });
+    Settle();
+
+    EXPECT_EQ(got.Count, 1);
+    EXPECT_EQ(got.Text, R"({"bizCode":"SUC-CODE"})");
+    EXPECT_EQ(Peer.Count(), 3u);
+    auto lines = FailLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with("error:HTTP 500 requestCount:3")) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("error:HTTP 503 requestCount:2")) << lines[1];
+}
+
+TEST_F(HttpManagerTest, RefusalsWithAMessageAreLoggedAndStillHandedOver) {
+    struct Case {
+        std::string body;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"({"bizCode":"ERR-USER","bizMsg":"unknown player"})", true},
+        {R"({"bizMsg":"no code at all"})", true},
+        {R"({"bizCode":"ERR-USER","bizMsg":""})", false},
+        {R"({"bizCode":"ERR-USER"})", false},
+        {R"({"bizCode":"SUC-CODE","bizMsg":"welcome"})", false},
+        {"not json at all", false},  // the endpoint layer reports that one
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Log.Clear();
+        Peer.SetDefault(Json(c.body));
+        Delivery got;
+        HttpManager::Instance().RequestServerData(Url(), R"({"a":1})", got.Callback());
+        PumpUntil([&] { return got.Count > 0; });
+        Settle();
+        EXPECT_EQ(got.Count, 1);
+        EXPECT_TRUE(got.HadText);  // an empty body is an empty text, not a failure
+        EXPECT_EQ(got.Text, c.body);
+        if (c.logged) {
+            ASSERT_EQ(Log.Errors().size(), 1u);
+            EXPECT_EQ(Log.Errors()[0], "RequestAsync ==> url:" + Url() + R"( json:{"a":1} Back:)" + c.body);
+        } else {
+            EXPECT_TRUE(Log.Errors().empty()) << Log.Errors()[0];
+        }
+    }
+}
+
+TEST_F(HttpManagerTest, EmptyJsonGoesOutWithoutABody) {
+    Peer.SetDefault(Json(R"({"bizCode":"SUC-CODE"})"));
+    Delivery got;
+    HttpManager::Instance().RequestServerData(Url(), "", got.Callback());
+    PumpUntil([&] { return got.Count > 0; });
+    auto seen = Peer.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Method, "POST");
+    EXPECT_TRUE(seen[0].Body.empty());
+    const std::string* length = seen[0].Header("Content-Length");
+    EXPECT_TRUE(length == nullptr || *length == "0");
+}
+
+TEST_F(HttpManagerTest, StalledServiceTimesOutAndCountsAsAFailedAttempt) {
+    HttpManager::Instance().SetTimeouts(0.3, 0.3);
+    Peer.SetDefault({200, "{}", "application/json", 3.0});
+    Delivery got;
+    auto start = std::chrono::steady_clock::now();
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback(), "POST", 1);
+    PumpUntil([&] { return got.Count > 0; });
+    auto took = std::chrono::steady_clock::now() - start;
+    Settle();
+
+    EXPECT_EQ(got.Count, 1);
+    EXPECT_FALSE(got.HadText);
+    EXPECT_EQ(Peer.Count(), 2u);
+    auto lines = FailLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("timed out"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("requestCount:0"));
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+}
+
+TEST_F(HttpManagerTest, PlainRequestCarriesOnlyContentTypeAndLogsWithoutCount) {
+    Peer.SetDefault(Json(R"({"bizCode":"ERR","bizMsg":"not looked at"})"));
+    Delivery got;
+    HttpManager::Instance().RequestUrl(Url("/plain"), "{}", got.Callback());
+    PumpUntil([&] { return got.Count > 0; });
+    auto seen = Peer.Requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].HasHeader("sign-code"));
+    EXPECT_FALSE(seen[0].HasHeader("sign-count"));
+    EXPECT_EQ(*seen[0].Header("Content-Type"), "application/json;charset=utf-8");
+    EXPECT_TRUE(Log.Errors().empty());  // no look at the envelope
+
+    const std::string url = RefusingOrigin() + "/plain";
+    Delivery failed;
+    HttpManager::Instance().RequestUrl(url, "{}", failed.Callback(), "POST", 0);
+    PumpUntil([&] { return failed.Count > 0; });
+    EXPECT_FALSE(failed.HadText);
+    auto lines = FailLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("RequestAsync Fail ==> url:" + url + " error:", 0), 0u);
+    EXPECT_EQ(lines[0].find("requestCount"), std::string::npos);
+}
+
+TEST_F(HttpManagerTest, CallbacksStillRunOnceWhenTheManagerIsResetMidFlight) {
+    Peer.SetDefault({500, "", "text/plain"});
+    Delivery got;
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback());
+    PumpUntil([&] { return engine::MainThreadQueue::Instance().Pending() > 0 || Peer.Count() > 0; });
+    HttpManager::Reset();  // the run ends while a retry is due
+    testpeer::PumpFor(std::chrono::milliseconds(100));
+    EXPECT_LE(got.Count, 1);
+}
+
+}  // namespace

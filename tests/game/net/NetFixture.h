@@ -1,0 +1,84 @@
+// Common set-up of the request-layer tests: a clean process state, a player record, host
+// hooks with known codes, a recording peer on loopback as the game service, short limits.
+#pragma once
+
+#include "engine/log/Log.h"
+#include "engine/time/MainThreadQueue.h"
+#include "game/app/core/Singleton.h"
+#include "game/app/core/TimeUtils.h"
+#include "game/net/HttpManager.h"
+#include "game/net/NetHooks.h"
+#include "game/net/RequestManager.h"
+#include "game/player/UserManager.h"
+#include "tests/engine/http/RecordingPeer.h"
+#include "tests/engine/http/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class NetFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetDevEnabled(true);
+        Clean();
+        UserManager& users = UserManager::Instance();
+        users.UserData.emplace();
+        users.UserData->UUId = "ab_cd";
+        users.UserData->SignCount = "grp_1";
+        users.Ara = "ara_x";
+        users.ClockSeconds = [this] { return Now; };
+        TimeUtils::SetClock(
+            [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)); });
+        NetHooks& hooks = NetHooks::Instance();
+        hooks.GetMarkerCode = [] { return std::string("mk_1"); };
+        hooks.GetVersionCode = [] { return std::string("100"); };
+        HttpManager::Instance().SetTimeouts(2.0, 2.0);
+        RequestManager::Instance().SetServiceOrigin(Peer.Origin());
+    }
+    void TearDown() override { Clean(); }
+
+    static void Clean() {
+        TimeUtils::SetClock({});
+        game::SingletonRegistry::ResetAll();
+        engine::MainThreadQueue::Instance().Clear();
+    }
+
+    ::UserData& Data() { return *UserManager::Instance().UserData; }
+
+    // Pumps the main-thread queue until `done`; fails the test after the limit.
+    template <class Pred>
+    void PumpUntil(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        ASSERT_TRUE(testpeer::PumpUntil(done, limit)) << "timed out waiting";
+    }
+    // Pumps a little longer so that a second, wrong callback would show.
+    static void Settle() { testpeer::PumpFor(std::chrono::milliseconds(30)); }
+
+    static std::string RefusingOrigin() {
+        return "http://127.0.0.1:" + std::to_string(testpeer::RefusingPort());
+    }
+
+    static testpeer::Reply Json(std::string body) { return {200, std::move(body)}; }
+
+    int64_t Now = 1'700'000'000;
+    testpeer::RecordingPeer Peer;
+    engine::LogCapture Log;
+};
+
+// Counts the runs of a callback and keeps the last value it got.
+template <class T> struct Calls {
+    int Count = 0;
+    T Last{};
+    auto Callback() {
+        return [this](T value) {
+            ++Count;
+            Last = std::move(value);
+        };
+    }
+};
