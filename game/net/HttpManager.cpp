@@ -74,10 +74,28 @@ void HttpManager::RequestUrl(std::string url, std::string json, Callback callbac
     Attempt(_core, pending);
 }
 
+std::string HttpManager::MaskedForLog(const std::string& json) {
+    // The withdrawal request carries the payee's name, e-mail, number and details: log lines
+    // show that they were sent, never what they are.
+    static const char* const payeeKeys[] = {"name", "email", "phoneNumber", "otherInfo"};
+    if (json.find('{') == std::string::npos) return json;
+    auto j = nlohmann::ordered_json::parse(json, nullptr, false);
+    if (!j.is_object()) return json;
+    bool masked = false;
+    for (const char* key : payeeKeys) {
+        auto it = j.find(key);
+        if (it != j.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+            *it = "***";
+            masked = true;
+        }
+    }
+    return masked ? j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) : json;
+}
+
 void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_ptr<Pending>& pending) {
     // The runtime has no ordinary log beside the development and error logs; plain requests
     // trace on the development log as well.
-    DebugUtil::Log("RequestAsync ==> url:" + pending->Url + " json:" + pending->Json);
+    DebugUtil::Log("RequestAsync ==> url:" + pending->Url + " json:" + MaskedForLog(pending->Json));
 
     engine::HttpRequest request;
     request.Method = pending->Method;
@@ -95,8 +113,8 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
         DebugUtil::Log("RequestAsync Result ==> url:" + pending->Url + " json:" + response.Text);
         if (response.Ok) {
             if (pending->ToService && !response.Text.empty() && IsRefusalWithMessage(response.Text))
-                DebugUtil::LogError("RequestAsync ==> url:" + pending->Url + " json:" + pending->Json +
-                                    " Back:" + response.Text);
+                DebugUtil::LogError("RequestAsync ==> url:" + pending->Url +
+                                    " json:" + MaskedForLog(pending->Json) + " Back:" + response.Text);
             if (pending->Done) pending->Done(&response.Text, &response.Bytes);
             return;
         }

@@ -35,6 +35,8 @@ public:
 
     // PEM file of the authority behind a private game service; empty = the system store.
     void SetCaFile(std::string path);
+    // A request body for a log line, with the payee's values masked.
+    static std::string MaskedForLog(const std::string& json);
     // Whole-exchange limits in seconds (tests shorten them).
     void SetTimeouts(double serverSeconds, double urlSeconds);
 

@@ -199,3 +199,15 @@ TEST_F(HttpManagerTest, CallbacksStillRunOnceWhenTheManagerIsResetMidFlight) {
 }
 
 }  // namespace
+
+TEST(HttpManagerLog, PayeeValuesAreMaskedInLogLines) {
+    std::string body =
+        R"({"ver-code":"100","req-val":3,"channel":1,"name":"Ana_Souza","email":"a_b@mail.example",)"
+        R"("phoneNumber":"5511999","otherInfo":null})";
+    std::string logged = HttpManager::MaskedForLog(body);
+    for (const char* secret : {"Ana_Souza", "a_b@mail.example", "5511999"})
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+    EXPECT_NE(logged.find("\"req-val\":3"), std::string::npos);
+    EXPECT_EQ(HttpManager::MaskedForLog("not json"), "not json");
+    EXPECT_EQ(HttpManager::MaskedForLog(R"({"ver-code":"1"})"), R"({"ver-code":"1"})");
+}
