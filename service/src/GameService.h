@@ -1,0 +1,54 @@
+// The game service as a component: starts the protocol's HTTP(S) server on a thread pool over
+// one database, so the desktop game (and any test) can run a real peer in-process.
+// Thread-safe; Stop (or the destructor) shuts the server down and joins its threads.
+#pragma once
+
+#include "service/src/EconomySettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace service {
+
+class GameService {
+public:
+    struct Options {
+        int Port = 0;                     // 0 = any free port
+        std::string Host = "127.0.0.1";   // address to listen on; loopback unless told otherwise
+        std::string DbPath = ":memory:";  // SQLite file (":memory:" keeps nothing)
+        EconomySettings Economy;          // the tunable economy
+        std::string CertPath;             // both set: serve HTTPS with this certificate (PEM)
+        std::string KeyPath;              //   and its private key (PEM)
+        size_t MaxBodyBytes = 16 * 1024;  // larger request bodies are refused with 413
+        int Threads = 8;                  // worker threads answering requests
+        int KeepAliveSeconds = 1;         // idle connection kept open this long (bounds Stop)
+        bool Verbose = false;             // one line per request on stderr
+        std::function<int64_t()> Clock;   // seconds since 1970; empty = the system clock
+    };
+
+    GameService();
+    ~GameService();
+    GameService(const GameService&) = delete;
+    GameService& operator=(const GameService&) = delete;
+
+    // Opens the database and starts listening; returns once requests are being answered.
+    // False (see LastError) when the service is already running, the settings are out of range,
+    // the database or certificate cannot be used, or the port cannot be bound.
+    bool Start(const Options& options);
+    int Port() const;  // the bound port while running; 0 otherwise
+    bool IsRunning() const;
+    void Stop();  // no-op when not running
+    std::string LastError() const;
+
+private:
+    struct Running;
+    mutable std::mutex _mutex;
+    std::unique_ptr<Running> _running;
+    std::string _lastError;
+};
+
+}  // namespace service

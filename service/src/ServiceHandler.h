@@ -1,0 +1,106 @@
+// Answers one request of the game's protocol: finds the endpoint under either path prefix, checks
+// the sign headers, the body and the player's identity, applies the economy and writes the JSON
+// answer. No sockets here, so the same code serves the HTTP server, the tests and the fuzzer.
+#pragma once
+
+#include "service/src/EconomyRules.h"
+#include "service/src/EconomySettings.h"
+#include "service/src/PlayerStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace service {
+
+struct ServiceRequest {
+    std::string_view Path;                    // the full path, prefix included
+    std::vector<std::string_view> SignCode;   // every "sign-code" header the request carried
+    std::vector<std::string_view> SignCount;  // every "sign-count" header the request carried
+    std::string_view Body;
+};
+
+struct ServiceAnswer {
+    int Status = 200;     // HTTP status; refusals of the game's protocol travel with 200
+    std::string Body;     // one JSON object
+    std::string BizCode;  // the answer's outcome code (for the request log)
+};
+
+class ServiceHandler {
+public:
+    // Outcome codes. Everything but Success is a refusal and comes with a bizMsg.
+    static constexpr const char* Success = "SUC-CODE";
+    static constexpr const char* NoSuchPath = "ERR-PATH";   // 404: no endpoint at that path
+    static constexpr const char* BadMethod = "ERR-METHOD";  // 405: endpoints take POST only
+    static constexpr const char* TooLarge = "ERR-SIZE";     // 413: body over the size limit
+    static constexpr const char* BadSign = "ERR-SIGN";  // sign headers missing, malformed or not the player's
+    static constexpr const char* BadParam =
+        "ERR-PARAM";  // body not a JSON object, member missing or mistyped
+    static constexpr const char* UnknownPlayer = "ERR-USER";
+    static constexpr const char* NoOffer = "ERR-CLAIM";  // no special reward open to claim
+    static constexpr const char* BelowThreshold = "ERR-GOLD";
+    static constexpr const char* BadPayee = "ERR-PAYEE";        // withdrawal without any way to pay
+    static constexpr const char* StorageFailed = "ERR-SERVER";  // 500: the database failed
+
+    static constexpr size_t DefaultMaxBodyBytes = 16 * 1024;
+    static constexpr size_t MaxHeaderChars = 128;  // sign headers and identities
+    static constexpr const char* Prefixes[] = {"/goods", "/igoods/pro"};
+
+    // `clock` gives seconds since 1970 (UTC).
+    ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
+                   std::function<int64_t()> clock);
+
+    ServiceAnswer Handle(const ServiceRequest& request);
+
+    // The endpoint part of a path under one of the prefixes; empty when the path has no prefix.
+    static std::string_view EndpointOf(std::string_view path);
+    // True when the path names one of the endpoints.
+    static bool IsEndpoint(std::string_view path);
+    // An envelope-only answer, for refusals made outside the handler (wrong verb, HTTP errors).
+    static std::string RefusalBody(const char* code, std::string_view message, int64_t now);
+
+private:
+    using Json = nlohmann::ordered_json;
+    struct Context;
+    using Endpoint = Json (ServiceHandler::*)(Context&);
+    struct Route {
+        const char* Path;
+        Endpoint Run;
+    };
+    static const Route Routes[];
+    static const Route* FindRoute(std::string_view endpoint);
+
+    Json Register(Context& c);
+    Json Clear(Context& c);
+    Json Config(Context& c);
+    Json GoldRewardInfo(Context& c);
+    Json PassLevel(Context& c);
+    Json Remove(Context& c);
+    Json SpecialReward(Context& c);
+    Json SpecialRewardGet(Context& c);
+    Json WinnerLines(Context& c);
+    Json Ranking(Context& c);
+    Json GoldGet(Context& c);
+
+    Json Succeed(const Context& c, Json payload) const;
+    static Json Refuse(int64_t now, const char* code, std::string_view message);
+    Json Refuse(const Context& c, const char* code, std::string_view message) const;
+    // The player the request names, when its sign-count is the one it registered with; else a
+    // refusal in `refusal`.
+    std::optional<PlayerStore::Player> Identify(Context& c, Json& refusal);
+    static std::string NewIdentity();
+
+    PlayerStore& _store;
+    EconomySettings _settings;
+    EconomyRules _rules;
+    size_t _maxBodyBytes;
+    std::function<int64_t()> _clock;
+    std::atomic<uint64_t> _lineDraws{0};
+};
+
+}  // namespace service
