@@ -79,7 +79,7 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 }  // namespace
 
 fs::path SettingsStore::DefaultDataDir() {
-    // The base directory spec of the desktop: a relative XDG_DATA_HOME is to be ignored.
+    // The desktop base-directory rules: a relative XDG_DATA_HOME is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "shelfmatch";
     const char* home = std::getenv("HOME");
@@ -136,6 +136,9 @@ SettingsStore::OpenOutcome SettingsStore::TryOpen(const fs::path& file, std::str
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 2000);
 
+    // Large pages: the player record with its board fits in one or two, so a save writes few
+    // log frames. Only takes effect when the file is new.
+    if ((rc = Exec(_db, "PRAGMA page_size=65536")) != SQLITE_OK) return fail(rc);
     std::string mode;
     if ((rc = Exec(_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
     if (mode != "wal") {

@@ -155,13 +155,18 @@ TEST_F(SettingsStoreTest, DatabaseWithDamagedPagesIsMovedAsideToo) {
     {
         SettingsStore store;
         ASSERT_TRUE(store.Open(File()));
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 40; ++i)
             store.Set("key" + std::to_string(i), std::string(3000, static_cast<char>('a' + i)));
         ASSERT_TRUE(store.Save());
     }
     std::string bytes = ReadAll(File());
-    ASSERT_GT(bytes.size(), 3 * 4096u);
-    std::fill(bytes.begin() + 4096, bytes.begin() + 3 * 4096, '\xff');  // the header page stays intact
+    // The page size sits big-endian at offset 16 of the header; 1 stands for 65536.
+    size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    if (pageSize == 1) pageSize = 65536;
+    ASSERT_GE(bytes.size(), 3 * pageSize);
+    // The header page stays intact; the table's first page is overwritten.
+    std::fill(bytes.begin() + static_cast<long>(pageSize), bytes.begin() + static_cast<long>(2 * pageSize),
+              '\xff');
     WriteAll(File(), bytes);
 
     engine::LogCapture log;

@@ -1,0 +1,302 @@
+#include "game/player/UserManager.h"
+
+#include "engine/log/Log.h"
+#include "game/app/core/DebugUtil.h"
+#include "game/app/core/TimeUtils.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <utility>
+
+namespace {
+
+struct CountryInfo {
+    std::string_view Country;
+    std::string_view Language;
+    std::string_view PhoneAreaNumber;
+};
+
+constexpr std::array<CountryInfo, 21> Countries{{
+    {"AE", "ar", "971"}, {"AR", "es", "54"},  {"AU", "en", "61"}, {"BD", "bn", "880"}, {"BR", "pt", "55"},
+    {"CA", "en", "1"},   {"DE", "de", "49"},  {"FR", "fr", "33"}, {"GB", "en", "44"},  {"ID", "id", "62"},
+    {"IN", "hi", "91"},  {"JP", "ja", "81"},  {"KR", "ko", "82"}, {"MX", "es", "52"},  {"NP", "ne", "977"},
+    {"PE", "es", "51"},  {"PH", "fil", "63"}, {"PK", "ur", "92"}, {"RU", "ru", "7"},   {"SA", "ar", "966"},
+    {"US", "en", "1"},
+}};
+constexpr CountryInfo OtherCountry{"", "zh", "86"};
+
+const CountryInfo& CountryOf(std::string_view country) {
+    for (const auto& info : Countries)
+        if (info.Country == country) return info;
+    return OtherCountry;
+}
+
+// The payee fields that must not reach a log in the clear.
+constexpr std::array<const char*, 4> PayeeKeys{"Name", "Number", "Email", "OtherInfo"};
+
+}  // namespace
+
+std::string UserManager::LanguageOf(std::string_view country) {
+    return std::string(CountryOf(country).Language);
+}
+
+std::string UserManager::PhoneAreaNumberOf(std::string_view country) {
+    return std::string(CountryOf(country).PhoneAreaNumber);
+}
+
+int64_t UserManager::NowSeconds() const {
+    return ClockSeconds ? ClockSeconds() : TimeUtils::Instance().TimeSeconds();
+}
+
+bool UserManager::IsToday(int64_t stamp) const {
+    return TimeUtils::DayOf(stamp) == TimeUtils::DayOf(NowSeconds());
+}
+
+bool UserManager::IsGuiding() const {
+    if (!UserData) return false;
+    if (UserData->Level == 1) return UserData->GuideIndex < 5;
+    if (UserData->Level == 2) return UserData->GuideIndex == 5;
+    return false;
+}
+
+void UserManager::NewRecord() {
+    UserData.emplace();
+    // The group code is asked first, then the ID code, as the host expects.
+    if (GroupCodeProvider)
+        UserData->SignCount = GroupCodeProvider();
+    else
+        engine::Log::Error("UserManager: no host group code available; the new record has no SignCount");
+    if (IdCodeProvider)
+        UserData->UUId = IdCodeProvider();
+    else
+        engine::Log::Error("UserManager: no host ID code available; the new record has no UUId");
+}
+
+std::string UserManager::UnusedBackupKey() const {
+    std::string base = std::string(UnreadableKeyPrefix) + "." + std::to_string(NowSeconds());
+    std::string key = base;
+    for (int n = 2; _store.Has(key); ++n)
+        key = base + "-" + std::to_string(n);
+    return key;
+}
+
+void UserManager::Init() {
+    if (!_store.IsOpen()) {
+        engine::Log::Error("UserManager: Init ran before the settings store was opened; the player record is "
+                           "kept in memory only for this run");
+        _store.OpenInMemory();
+    }
+    std::string text = _store.GetString(StoreKey);
+    IsFirstGame = text.empty();
+    if (IsFirstGame) {
+        NewRecord();
+    } else {
+        std::string error;
+        if (auto parsed = ::UserData::FromText(text, &error)) {
+            UserData = std::move(*parsed);
+        } else {
+            // Nothing is lost: the text is kept under its own key before the new record replaces it.
+            std::string key = UnusedBackupKey();
+            _store.Set(key, text);
+            _store.Save();
+            engine::Log::Error("UserManager: the stored player record cannot be read (" + error +
+                               "); kept its " + std::to_string(text.size()) + " bytes under \"" + key +
+                               "\" and started a new record");
+            IsFirstGame = true;  // a new record: it registers and gets the starting coins like one
+            NewRecord();
+        }
+    }
+
+    Language = LanguageOf(CountryCode);
+    PhoneAreaNumber = PhoneAreaNumberOf(CountryCode);
+    CountryLanguageCode = Language + "-" + CountryCode;
+
+    if (!UserData->ConfigS2CData)
+        Register();
+    else
+        Config([](bool) { Instance().FinishLaterRun(); }, false);
+}
+
+void UserManager::SaveData() {
+    if (!UserData) return;
+    try {
+        if (BoardTextProvider) UserData->CellInfos = BoardTextProvider();
+        _store.Set(StoreKey, UserData->ToText());
+        _store.Save();
+        if (engine::Log::IsDevEnabled()) DebugUtil::Log("SaveData: " + MaskedForLog(UserData->ToJson()));
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("SaveData: the player record was not saved: ") + e.what());
+    }
+}
+
+std::string UserManager::MaskedForLog(nlohmann::ordered_json record) {
+    if (record.is_object()) {
+        auto info = record.find("UserInfo");
+        if (info != record.end() && info->is_object()) {
+            for (const char* key : PayeeKeys) {
+                auto field = info->find(key);
+                if (field != info->end() && field->is_string() &&
+                    !field->template get_ref<const std::string&>().empty())
+                    *field = "***";
+            }
+        }
+    }
+    return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void UserManager::AddCoin(int coin) {
+    if (!UserData) {
+        engine::Log::Error("AddCoin(" + std::to_string(coin) + ") before the player record exists; ignored");
+        return;
+    }
+    // Saturate rather than wrap: a balance never jumps from rich to deeply negative.
+    int64_t sum = static_cast<int64_t>(UserData->Coin) + coin;
+    if (sum > std::numeric_limits<int32_t>::max()) sum = std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) sum = std::numeric_limits<int32_t>::min();
+    UserData->Coin = static_cast<int32_t>(sum);
+    try {
+        if (OnRefreshCoin) OnRefreshCoin(coin > 0, coin);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("AddCoin: redrawing the coin balance failed: ") + e.what());
+    }
+    SaveData();
+}
+
+void UserManager::AddGold(float addGold, bool /*isAdd*/) {
+    if (!UserData) {
+        engine::Log::Error("AddGold before the player record exists; ignored");
+        return;
+    }
+    if (!std::isfinite(addGold)) {
+        engine::Log::Error("AddGold: the amount is not a finite number; the gold balance stays as it is");
+        return;
+    }
+    UserData->Gold += addGold;
+    try {
+        if (addGold > 0 && OnRefreshGold) OnRefreshGold(true, addGold);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("AddGold: redrawing the gold balance failed: ") + e.what());
+    }
+    SaveData();
+}
+
+std::optional<float> UserManager::ParseDecimal(std::string_view text) {
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Only plain decimal numbers: from_chars would also take "inf" and "nan".
+    if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
+        return std::nullopt;
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(value) || value > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return static_cast<float>(negative ? -value : value);
+}
+
+void UserManager::SetGold(std::string_view gold) {
+    if (!UserData) {
+        engine::Log::Error("SetGold before the player record exists; ignored");
+        return;
+    }
+    std::optional<float> value = ParseDecimal(gold);
+    if (!value) {
+        engine::Log::Error("SetGold: \"" + std::string(gold) + "\" is not a number; the gold balance stays " +
+                           std::to_string(UserData->Gold));
+        return;
+    }
+    float old = UserData->Gold;
+    UserData->Gold = *value;
+    try {
+        if (OnRefreshGold) {
+            if (*value > old)
+                OnRefreshGold(true, *value - old);
+            else if (*value < old)
+                OnRefreshGold(false, 0.0f);  // a lower balance is redrawn too, without a gain effect
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("SetGold: redrawing the gold balance failed: ") + e.what());
+    }
+    SaveData();
+}
+
+void UserManager::ShowRetry(const char* tag, std::function<void()> retry) {
+    if (!_messageBox) {
+        engine::Log::Error(std::string("UserManager: account step ") + tag +
+                           " failed and no message box is set to offer a retry");
+        return;
+    }
+    _messageBox->Show(RetryTextId, std::move(retry), tag);
+}
+
+void UserManager::Register() {
+    auto done = [](bool ok) {
+        if (ok)
+            Instance().Clear();
+        else
+            Instance().ShowRetry("#1", [] { Instance().Register(); });
+    };
+    if (!_accountService) {
+        engine::Log::Error("UserManager: no account service is set; registration cannot run");
+        done(false);
+        return;
+    }
+    _accountService->Register(done);
+}
+
+void UserManager::Clear() {
+    auto done = [](bool ok) {
+        if (ok)
+            Instance().Config([](bool result) { Instance().FinishFirstRun(result); }, true);
+        else
+            Instance().ShowRetry("#2", [] { Instance().Clear(); });
+    };
+    if (!_accountService) {
+        engine::Log::Error("UserManager: no account service is set; the clear step cannot run");
+        done(false);
+        return;
+    }
+    _accountService->Clear(done);
+}
+
+void UserManager::Config(std::function<void(bool)> callback, bool isPopMessageBox) {
+    auto done = [callback, isPopMessageBox](bool ok) {
+        if (!ok && isPopMessageBox)
+            Instance().ShowRetry("#3", [callback] { Instance().Config(callback, true); });
+        else if (callback)
+            callback(ok);
+    };
+    if (!_accountService) {
+        engine::Log::Error("UserManager: no account service is set; the configuration step cannot run");
+        done(false);
+        return;
+    }
+    _accountService->Config(done);
+}
+
+void UserManager::FinishFirstRun(bool result) {
+    if (!result) return;  // cannot happen: that configuration step retries behind the message box
+    IsInitDone = true;
+    SaveData();
+}
+
+void UserManager::FinishLaterRun() {
+    // Whatever the service said: the record holds a configuration (the stored one if the
+    // service was unreachable), and its daily rules apply to this run.
+    if (UserData && UserData->ConfigS2CData) UserData->ConfigS2CData->Init();
+    IsInitDone = true;
+    SaveData();
+}

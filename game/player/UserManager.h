@@ -1,0 +1,88 @@
+// Owner of the player record: loads it once at start-up, writes it to the stored settings on
+// every save, changes the balances and runs the account flow (register, clear, configure).
+#pragma once
+
+#include "engine/store/SettingsStore.h"
+#include "game/app/core/Singleton.h"
+#include "game/player/IAccountService.h"
+#include "game/player/IMessageBox.h"
+#include "game/player/UserData.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class UserManager : public Singleton<UserManager> {
+public:
+    static constexpr const char* StoreKey = "UserData";                        // the record's stored key
+    static constexpr const char* UnreadableKeyPrefix = "UserData.unreadable";  // + "." + clock seconds
+    static constexpr int RetryTextId = 81;  // message box text when an account step fails
+
+    bool IsInitDone = false;             // the account flow has finished; start-up waits for it
+    std::optional<::UserData> UserData;  // the player record; absent until Init
+    std::string Ara;                     // opaque region value from the host's country report
+    std::string CountryCode;             // two-letter country from the host's country report
+    std::string CountryLanguageCode;     // Language + "-" + CountryCode, e.g. "hi-IN"
+    std::string Language;                // text language chosen from the country
+    std::string PhoneAreaNumber;         // telephone country prefix without "+"
+    bool IsFirstGame = false;            // no readable record was stored when Init ran
+
+    // Hooks the other subsystems fill in; each may stay empty.
+    std::function<std::string()> IdCodeProvider;     // host's ID code, for a new record's UUId
+    std::function<std::string()> GroupCodeProvider;  // host's group code, for a new record's SignCount
+    std::function<std::string()> BoardTextProvider;  // text of the live board; empty keeps CellInfos
+    std::function<void(bool isShowTip, int addCoin)> OnRefreshCoin;    // redraw the coin balance
+    std::function<void(bool isShowTip, float addGold)> OnRefreshGold;  // redraw the gold balance
+    std::function<int64_t()>
+        ClockSeconds;  // local wall-clock seconds since 1970; empty = TimeUtils.TimeSeconds
+
+    void SetAccountService(std::shared_ptr<IAccountService> service) { _accountService = std::move(service); }
+    void SetMessageBox(std::shared_ptr<IMessageBox> messageBox) { _messageBox = std::move(messageBox); }
+
+    // Opens the stored settings in `dataDir` (see engine::SettingsStore::Open). Call before Init.
+    bool OpenStore(const std::filesystem::path& dataDir) { return _store.OpenInDir(dataDir); }
+    engine::SettingsStore& Store() { return _store; }
+
+    // Loads or creates the record, derives language and phone prefix from CountryCode, and
+    // starts the account flow, which sets IsInitDone when it finishes.
+    void Init();
+
+    bool IsGuiding() const;  // the tutorial is in progress
+
+    void SaveData();                         // writes the record now (board text refreshed) and flushes
+    void RealTimeSaveData() { SaveData(); }  // the same, for saves right after a player action
+
+    void AddCoin(int coin);                           // negative to spend
+    void AddGold(float addGold, bool isAdd = false);  // isAdd changes nothing
+    void SetGold(std::string_view gold);              // the service's balance, as a decimal text
+
+    void Register();
+    void Clear();
+    void Config(std::function<void(bool)> callback, bool isPopMessageBox);
+
+    int64_t NowSeconds() const;         // the game clock (TimeUtils), in seconds
+    bool IsToday(int64_t stamp) const;  // stamp in seconds of the same clock falls on today's date
+
+    static std::string LanguageOf(std::string_view country);         // "zh" for other countries
+    static std::string PhoneAreaNumberOf(std::string_view country);  // "86" for other countries
+    static std::optional<float>
+    ParseDecimal(std::string_view text);  // "12.5" -> 12.5; nothing if not a number
+
+    // The record's JSON with the payee's name, number, e-mail and details masked, for log lines.
+    static std::string MaskedForLog(nlohmann::ordered_json record);
+
+private:
+    void NewRecord();
+    void ShowRetry(const char* tag, std::function<void()> retry);
+    void FinishFirstRun(bool result);
+    void FinishLaterRun();
+    std::string UnusedBackupKey() const;
+
+    engine::SettingsStore _store;
+    std::shared_ptr<IAccountService> _accountService;
+    std::shared_ptr<IMessageBox> _messageBox;
+};
