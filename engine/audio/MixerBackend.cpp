@@ -50,7 +50,9 @@ AudioBackend::VoiceId MixerBackend::Start(const AudioClip& clip, bool loop) {
     if (!clip.Chunk()) return 0;
     DropFinished();
     int channel = Mix_PlayChannel(-1, clip.Chunk(), loop ? -1 : 0);
-    while (channel < 0 && static_cast<int>(_owner.size()) < MaxChannelCount) {
+    // Only a mixer with every channel busy gets more channels; any other refusal is final.
+    while (channel < 0 && Mix_Playing(-1) >= static_cast<int>(_owner.size()) &&
+           static_cast<int>(_owner.size()) < MaxChannelCount) {
         _owner.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(_owner.size()) * 2)), 0);
         channel = Mix_PlayChannel(-1, clip.Chunk(), loop ? -1 : 0);
     }

@@ -101,6 +101,13 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
                 Quad(r, info, tex, &src, {xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]}, col, tw,
                      th);
             }
+    } else if (fill < 1.f && !sprite) {
+        Rect part = local;
+        if (fillVertical)
+            part.H = local.H * fill;
+        else
+            part.W = local.W * fill;
+        Quad(r, info, nullptr, nullptr, part, col, 0, 0);
     } else if (fill < 1.f && sprite) {
         Rect part = local;
         SDL_Rect src{0, 0, tw, th};

@@ -11,6 +11,18 @@
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 #include "game/tables/TableManager.h"
+#include "game/ui/ButtonHander.h"
+#include "game/ui/GoldUtil.h"
+#include "game/ui/LoadingPanel.h"
+#include "game/ui/MessagePanel.h"
+#include "game/ui/TextImageUtil.h"
+#include "game/ui/TextUtil.h"
+#include "game/ui/Tip.h"
+#include "game/ui/UIFixUtil.h"
+#include "game/ui/UIHollowOutImage.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIMessageBox.h"
+#include "game/ui/UIUtil.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"
@@ -28,6 +40,15 @@ GameStart::StartupSteps MakeGameSteps() {
         TableManager::Instance().SetLanguage(UserManager::Instance().Language);
     };
     s.AudioInit = [] { AudioManager::Instance().Init(); };
+    s.SetLoadingPanel = [](bool on) {
+        if (UIManager* ui = UIManager::Instance()) ui->SetLoadingPanel(on);
+    };
+    s.UIInit = [] {
+        if (UIManager* ui = UIManager::Instance()) ui->Init();
+    };
+    s.ShowMainPanel = [] {
+        if (UIManager* ui = UIManager::Instance()) ui->ShowPanel("MainPanel");
+    };
     s.IsInitDone = [] { return UserManager::Instance().IsInitDone; };
     s.RequestInit = [] { RequestManager::Instance().Init(); };
     s.SaveData = [] { UserManager::Instance().SaveData(); };
@@ -38,6 +59,16 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<GameStart>("GameStart");
     engine::ComponentRegistry::Register<Game>("Game");
     engine::ComponentRegistry::Register<HostCallback>("HostCallback");
+    engine::ComponentRegistry::Register<UIManager>("UIManager");
+    engine::ComponentRegistry::Register<LoadingPanel>("LoadingPanel");
+    engine::ComponentRegistry::Register<MessagePanel>("MessagePanel");
+    engine::ComponentRegistry::Register<Tip>("Tip");
+    engine::ComponentRegistry::Register<ButtonHander>("ButtonHander");
+    engine::ComponentRegistry::Register<GoldUtil>("GoldUtil");
+    engine::ComponentRegistry::Register<TextUtil>("TextUtil");
+    engine::ComponentRegistry::Register<TextImageUtil>("TextImageUtil");
+    engine::ComponentRegistry::Register<UIFixUtil>("UIFixUtil");
+    engine::ComponentRegistry::Register<UIHollowOutImage>("UIHollowOutImage");
 }
 
 void ConfigureGame(const BootOptions& options) {
@@ -45,6 +76,10 @@ void ConfigureGame(const BootOptions& options) {
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
     RequestManager::Instance().SetServiceOrigin(options.ServiceUrl);
     UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
+    UserManager::Instance().SetMessageBox(std::make_shared<UIMessageBox>());
+    Game::WireButton = [](engine::Button* b, std::function<void()> action) {
+        UIUtil::AddListener(b, std::move(action), true, "Click_Button");
+    };
     auto& hooks = NetHooks::Instance();
     hooks.GetMarkerCode = [] { return SdkManager::Instance().getMarkerCode(); };
     hooks.GetVersionCode = [] { return SdkManager::Instance().getVersionCode(); };

@@ -3,6 +3,7 @@
 #include "platform/desktop/Automation.h"
 #include "platform/desktop/DesktopOptions.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/Renderer.h"
@@ -91,6 +92,8 @@ int RunDesktop(int argc, char** argv) {
         return 1;
     }
     if (!engine::InitVideo(opt.Headless)) return 1;
+    // Headless runs keep sound on the virtual clock: the silent output times clips per frame.
+    engine::Audio::Open(opt.Headless ? engine::Audio::Mode::Silent : engine::Audio::Mode::Auto);
 
     // The embedded game service, unless a service address was given.
     service::GameService embedded;
@@ -200,6 +203,7 @@ int RunDesktop(int argc, char** argv) {
     game::SingletonRegistry::ResetAll();
     renderer.reset();
     if (host.Shutdown) host.Shutdown();
+    engine::Audio::Close();
     embedded.Stop();
     return 0;
 }

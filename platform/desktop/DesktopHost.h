@@ -20,6 +20,9 @@
 
 namespace platform {
 
+struct DesktopOptions;
+struct DesktopHostSetup;
+
 class DesktopHost : public IHost {
 public:
     struct Options {
@@ -35,7 +38,14 @@ public:
     };
     static constexpr const char* CodesFileName = "host.json";
 
+    // Makes the program's host from its settings, installs it as the bridge's host and adds
+    // its "host" part to the automation state. The setup's Shutdown takes it out again.
+    static DesktopHostSetup Install(const DesktopOptions& options);
+
     explicit DesktopHost(Options options);
+    ~DesktopHost() override;  // takes its video off the screen
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
 
     std::string CallStatic(std::string_view hostClass, std::string_view method,
                            const std::vector<std::string>& args) override;

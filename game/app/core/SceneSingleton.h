@@ -11,7 +11,7 @@ public:
     static T* Instance() { return s_Instance.Get(); }
 
     void Awake() override {
-        if (auto* self = GetNode()->GetComponent<T>()) s_Instance = engine::Handle<T>(self);
+        if (auto* self = GetNode()->template GetComponent<T>()) s_Instance = engine::Handle<T>(self);
     }
 
 private:
