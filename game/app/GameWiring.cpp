@@ -1,6 +1,7 @@
 #include "game/app/GameWiring.h"
 
 #include "game/app/Game.h"
+#include "game/app/GamePuzzleHost.h"
 #include "game/app/GameStart.h"
 #include "game/audio/AudioManager.h"
 #include "game/host/HostCallback.h"
@@ -10,6 +11,7 @@
 #include "game/net/RequestAccountService.h"
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
+#include "game/puzzle/MainLogicManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
 #include "game/ui/GoldUtil.h"
@@ -77,23 +79,13 @@ void ConfigureGame(const BootOptions& options) {
     RequestManager::Instance().SetServiceOrigin(options.ServiceUrl);
     UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
     UserManager::Instance().SetMessageBox(std::make_shared<UIMessageBox>());
-    Game::WireButton = [](engine::Button* b, std::function<void()> action) {
-        UIUtil::AddListener(b, std::move(action), true, "Click_Button");
-    };
+    MainLogicManager::Instance().SetHost(std::make_shared<GamePuzzleHost>());
     auto& hooks = NetHooks::Instance();
     hooks.GetMarkerCode = [] { return SdkManager::Instance().getMarkerCode(); };
     hooks.GetVersionCode = [] { return SdkManager::Instance().getVersionCode(); };
     hooks.IsIOS = [] { return SdkManager::IsIOS; };
     hooks.IsHideGold = [] { return SdkManager::Instance().IsHideGold; };
     hooks.SetCommonConfig = [](const std::string& json) { SdkManager::Instance().setCommonConfig(json); };
-    Game::CurrentLevel = [] {
-        auto& u = UserManager::Instance();
-        return u.UserData ? u.UserData->Level : 1;
-    };
-    Game::BoxSlotCount = [] {
-        auto& u = UserManager::Instance();
-        return u.UserData ? u.UserData->HeZiCount : 7;
-    };
 }
 
 bool LoadMainScene() {

@@ -69,9 +69,10 @@ TEST_F(GeneratedTiles, EveryKindHasATileOfTheCommonSize) {
         EXPECT_EQ(p.Width, tiles[0].Width) << TilePath(k);
         EXPECT_EQ(p.Height, tiles[0].Height) << TilePath(k);
     }
-    // Big enough to read on a phone at the 1080 x 1920 design size, small enough for a shelf.
-    EXPECT_GE(tiles[0].Width, 120);
-    EXPECT_LE(tiles[0].Width, 200);
+    // Big enough to read on a phone at the 1080 x 1920 design size, and no wider than the
+    // 105 px between the positions of a shelf group, so neighbours never overlap.
+    EXPECT_GE(tiles[0].Width, 90);
+    EXPECT_LE(tiles[0].Width, 105);
     EXPECT_GE(tiles[0].Height, tiles[0].Width);
     EXPECT_FALSE(LoadPicture(TilePath(Kinds + 1))) << "there are exactly 34 kinds";
 }

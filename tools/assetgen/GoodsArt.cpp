@@ -24,27 +24,31 @@ const std::vector<GoodsKind>& GoodsArt::Kinds() {
 Canvas GoodsArt::Tile(char32_t codePoint) {
     using namespace shape;
     const float w = TileWidth, h = TileHeight;
-    const float r = 26.f;
-    const float faceBottom = h - 22.f;  // the face; below it the tile's thickness shows
+    // Drawn for a 150 px tile and scaled: stack positions on the shelf are 105 px apart.
+    const float k = w / 150.f;
+    const float r = 26.f * k;
+    const float faceBottom = h - 22.f * k;  // the face; below it the tile's thickness shows
     Canvas c(TileWidth, TileHeight);
     // Soft contact shadow under the tile.
-    c.Shadow(RoundRect(8, 18, w - 8, h - 3, r), 0, 0, 8, palette::Shadow.WithAlpha(0.32f));
+    c.Shadow(RoundRect(8 * k, 18 * k, w - 8 * k, h - 3 * k, r), 0, 0, 8 * k,
+             palette::Shadow.WithAlpha(0.32f));
     // The base: the tile's thickness, a warm sand colour, darker at the bottom.
-    c.Fill(RoundRect(3, 12, w - 3, h - 6, r), Color::Hex(0xa9875a));
-    c.Fill(RoundRect(4.5f, 13, w - 4.5f, h - 7.5f, r - 1.5f),
-           Vertical(faceBottom - 20, Color::Hex(0xf0d9ad), h - 8, Color::Hex(0xd3b07a)));
+    c.Fill(RoundRect(3 * k, 12 * k, w - 3 * k, h - 6 * k, r), Color::Hex(0xa9875a));
+    c.Fill(RoundRect(4.5f * k, 13 * k, w - 4.5f * k, h - 7.5f * k, r - 1.5f * k),
+           Vertical(faceBottom - 20 * k, Color::Hex(0xf0d9ad), h - 8 * k, Color::Hex(0xd3b07a)));
     // The face, with a thin darker rim and a bright top edge.
-    const Sdf face = RoundRect(3, 3, w - 3, faceBottom, r);
+    const Sdf face = RoundRect(3 * k, 3 * k, w - 3 * k, faceBottom, r);
     c.Fill(face, Color::Hex(0xd9c196));
-    const Sdf faceInner = RoundRect(5, 5, w - 5, faceBottom - 2, r - 2);
+    const Sdf faceInner = RoundRect(5 * k, 5 * k, w - 5 * k, faceBottom - 2 * k, r - 2 * k);
     c.Fill(faceInner,
-           Vertical3(5, Color::Hex(0xfffefa), Color::Hex(0xfff9ec), faceBottom, Color::Hex(0xf6ead0)));
-    c.Fill(Subtract(faceInner, Translate(faceInner, 0, 3)), Color{1, 1, 1, 0.9f});
+           Vertical3(5 * k, Color::Hex(0xfffefa), Color::Hex(0xfff9ec), faceBottom, Color::Hex(0xf6ead0)));
+    c.Fill(Subtract(faceInner, Translate(faceInner, 0, 3 * k)), Color{1, 1, 1, 0.9f});
     // A faint inner ring separates the item's area from the rim.
-    c.Stroke(RoundRect(11, 11, w - 11, faceBottom - 8, r - 8), 1.5f, Color::Hex(0xe9d8b4, 0.7f));
+    c.Stroke(RoundRect(11 * k, 11 * k, w - 11 * k, faceBottom - 8 * k, r - 8 * k), 1.5f * k,
+             Color::Hex(0xe9d8b4, 0.7f));
 
-    const Canvas item = _fonts.Emoji(codePoint, 112);
-    widgets::PlaceWithShadow(c, item, w / 2, (3 + faceBottom) / 2, 0.25f);
+    const Canvas item = _fonts.Emoji(codePoint, static_cast<int>(112 * k));
+    widgets::PlaceWithShadow(c, item, w / 2, (3 * k + faceBottom) / 2, 0.25f);
     return c;
 }
 

@@ -17,8 +17,8 @@ struct GoodsKind {
 
 class GoodsArt {
 public:
-    static constexpr int TileWidth = 150;
-    static constexpr int TileHeight = 170;
+    static constexpr int TileWidth = 100;
+    static constexpr int TileHeight = 113;
 
     GoodsArt(FontBook& fonts, AssetWriter& out) : _fonts(fonts), _out(out) {}
 

@@ -47,5 +47,6 @@ struct LevelInfo {
     // no two rows fill the same group in the same layer, and no row names a group beyond
     // `groupCount` (the shelf's groups; pass -1 to skip that check). Throws LevelFormatError
     // whose message starts with "level row N".
-    static void CheckRows(const std::vector<LevelInfo>& rows, std::int32_t layerCount, std::int32_t groupCount);
+    static void CheckRows(const std::vector<LevelInfo>& rows, std::int32_t layerCount,
+                          std::int32_t groupCount);
 };

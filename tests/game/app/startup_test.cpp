@@ -1,5 +1,6 @@
 #include "game/app/Game.h"
 #include "game/app/GameStart.h"
+#include "game/player/UserManager.h"
 
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
@@ -108,9 +109,11 @@ TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
     auto* holder = gameNode->CreateChild("HeZiAdd");
     auto* buttonNode = holder->CreateChild("HeZiAdd1");
     game->HeZiAdd1 = engine::Handle<engine::Button>(buttonNode->AddComponent<engine::Button>());
-    int level = 2, slots = 7, opened = 0;
-    Game::CurrentLevel = [&] { return level; };
-    Game::BoxSlotCount = [&] { return slots; };
+    auto& users = UserManager::Instance();
+    users.UserData.emplace();
+    users.UserData->Level = 2;
+    users.UserData->HeZiCount = 7;
+    int opened = 0;
     Game::ShowHeZiAddPanel = [&] { ++opened; };
 
     game->SetHuoJia();
@@ -120,6 +123,8 @@ TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
 
     game->SetHeZiAdd();
     EXPECT_TRUE(holder->ActiveSelf());
+    FrameLoop::Instance().RunSeconds(0.4);
+    game->SetHeZiAdd();  // a second call mid-bounce must not raise the button's base
     FrameLoop::Instance().RunSeconds(0.8);
     EXPECT_NEAR(buttonNode->LocalPosition().Y, 30, 0.5);
     FrameLoop::Instance().RunSeconds(0.8);
@@ -127,13 +132,12 @@ TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
     game->HeZiAdd();
     EXPECT_EQ(opened, 1);
 
-    slots = 8;
+    users.UserData->HeZiCount = 8;
     game->SetHeZiAdd();
     EXPECT_FALSE(holder->ActiveSelf());
     game->HeZiAdd();
     EXPECT_EQ(opened, 1);  // with eight slots a click opens nothing
-    Game::CurrentLevel = nullptr;
-    Game::BoxSlotCount = nullptr;
     Game::ShowHeZiAddPanel = nullptr;
     FrameLoop::Instance().Shutdown();
+    game::SingletonRegistry::ResetAll();
 }

@@ -1,0 +1,100 @@
+// The puzzle core's per-frame work and a level-3 deal, on the real board template and the
+// shipped level table.
+#include "engine/log/Log.h"
+#include "engine/scene/Template.h"
+#include "engine/time/FrameLoop.h"
+#include "engine/ui/UiComponents.h"
+#include "game/app/core/Singleton.h"
+#include "game/player/UserManager.h"
+#include "game/puzzle/MainLogicManager.h"
+#include "game/puzzle/rules/ListUtil.h"
+#include "game/tables/TableManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class BenchScene : public engine::ComponentT<BenchScene>, public PuzzleScene {};
+
+// A level-3 board on a fresh scene, saving into a store in memory.
+void StartLevelThree() {
+    game::SingletonRegistry::ResetAll();
+    engine::Log::SetDevEnabled(false);
+    engine::RegisterUiComponents();
+    auto& loop = engine::FrameLoop::Instance();
+    loop.Init();
+    ListUtil::Seed(7);
+    auto& users = UserManager::Instance();
+    users.Store().OpenInMemory();
+    users.UserData.emplace();
+    users.UserData->Level = 3;
+    users.UserData->HeZiCount = 8;
+    std::ifstream in(std::string(SHELFMATCH_SOURCE_DIR) + "/content/tables/level.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto table = std::make_unique<LevelTable>(LevelTable::Parse(text.str()));
+    table->Init();
+    TableManager::Instance().LevelTable = std::move(table);
+    engine::Node* game = loop.Scene()->CreateChild("Game");
+    auto* scene = game->AddComponent<BenchScene>();
+    engine::Node* board = engine::Templates::Instantiate("scenes/Board", game);
+    scene->BindBoard(*board);
+    MainLogicManager::Instance().Game = scene;
+    MainLogicManager::Instance().Init();
+    loop.RunFrames(1);
+}
+
+// One frame of the puzzle with the full level-3 board and all eight box slots in flight.
+void BM_UpdateEightFlights(benchmark::State& state) {
+    StartLevelThree();
+    auto& core = MainLogicManager::Instance();
+    std::vector<CellInfo*> flying;
+    for (const auto& c : core.CellInfos) {
+        if (flying.size() == core.HeZiInfos.size()) break;
+        if (c->Layer == 0 && c->Cell && c->Cell->ActiveSelf()) flying.push_back(c.get());
+    }
+    for (std::size_t i = 0; i < flying.size(); ++i) {
+        HeZiInfo& slot = *core.HeZiInfos[i];
+        slot.CellInfo = flying[i];
+        slot.IsToHeZi = true;
+        slot.IsFlying = true;
+        flying[i]->HeZiInfo = &slot;
+    }
+    int frame = 0;
+    for (auto _ : state) {
+        core.update(1.f / 600);  // a short step, so that no flight ends during the measurement
+        if (++frame == 40) {
+            frame = 0;
+            for (auto* c : flying)
+                c->Cell->SetWorldPosition(c->SourcePos);
+        }
+    }
+    state.counters["flights"] = static_cast<double>(flying.size());
+    state.counters["cells"] = static_cast<double>(core.CellInfos.size());
+    engine::FrameLoop::Instance().Shutdown();
+}
+BENCHMARK(BM_UpdateEightFlights)->Unit(benchmark::kMicrosecond);
+
+// A new level-3 board: clearing the old one, dealing the level table, covering and showing
+// the stacks, and saving the record (store in memory).
+void BM_DealLevelThree(benchmark::State& state) {
+    StartLevelThree();
+    auto& core = MainLogicManager::Instance();
+    auto& loop = engine::FrameLoop::Instance();
+    for (auto _ : state) {
+        core.InitLevel(true);
+        state.PauseTiming();
+        loop.RunFrames(1);  // the old board's objects go at the end of the frame
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = static_cast<double>(core.CellInfos.size());
+    loop.Shutdown();
+}
+BENCHMARK(BM_DealLevelThree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+#include "game/app/GamePuzzleHost.h"
+
+#include "game/host/SdkManager.h"
+#include "game/ui/ResourceManager.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIUtil.h"
+
+#include "engine/scene/Node.h"
+
+void GamePuzzleHost::ShowPopTip(int textId) {
+    if (UIManager* ui = UIManager::Instance())
+        ui->ShowPopTip(textId);
+    else
+        PuzzleHost::ShowPopTip(textId);
+}
+
+void GamePuzzleHost::SetMask(bool isShow, float seconds, const std::string& tipText) {
+    if (UIManager* ui = UIManager::Instance())
+        ui->SetMask(isShow, seconds, tipText);
+    else
+        PuzzleHost::SetMask(isShow, seconds, tipText);
+}
+
+void GamePuzzleHost::ShowPassLevelSuccessPanel() {
+    if (OnPassLevelSuccess) OnPassLevelSuccess();
+}
+void GamePuzzleHost::ShowRevivePanel() {
+    if (OnRevive) OnRevive();
+}
+void GamePuzzleHost::ShowPassLevelFailPanel() {
+    if (OnPassLevelFail) OnPassLevelFail();
+}
+
+void GamePuzzleHost::ChuangLianTween(bool isToCenter, std::function<void()> callback) {
+    if (OnChuangLian)
+        OnChuangLian(isToCenter, std::move(callback));
+    else
+        PuzzleHost::ChuangLianTween(isToCenter, std::move(callback));
+}
+
+void GamePuzzleHost::RemovalReward(const std::array<HeZiInfo*, 3>& slots) {
+    if (OnRemovalReward) OnRemovalReward(slots);
+}
+
+bool GamePuzzleHost::IsHideGold() {
+    return SdkManager::Instance().IsHideGold;
+}
+
+void GamePuzzleHost::AddListener(engine::Button* button, std::function<void()> action, bool isPlayAnimation,
+                                 const std::string& audio) {
+    UIUtil::AddListener(button, std::move(action), isPlayAnimation, audio);
+}
+
+engine::Node* GamePuzzleHost::InstanceTemplate(const std::string& path, engine::Node* parent) {
+    if (!parent) return nullptr;
+    auto copy = ResourceManager::Instance().InstanceTemplate(path);
+    return copy ? parent->AddChild(std::move(copy)) : nullptr;
+}

@@ -1,0 +1,180 @@
+#include "game/puzzle/CellInfo.h"
+
+#include "engine/log/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "game/puzzle/GroupInfo.h"
+#include "game/puzzle/HeZiInfo.h"
+#include "game/puzzle/MainLogicManager.h"
+#include "game/puzzle/ZhuoZiInfo.h"
+
+#include <string>
+
+namespace {
+constexpr engine::Color Uncovered{1, 1, 1, 1};
+constexpr engine::Color Covered{0.4f, 0.4f, 0.4f, 1};
+}  // namespace
+
+void CellInfo::Init(bool isShow) {
+    if (!IsActive) return;
+    auto& core = MainLogicManager::Instance();
+    engine::Node* group = GroupInfo ? GroupInfo->GroupObject.Get() : nullptr;
+    engine::Node* cellTemplate = core.Game ? core.Game->CellGo.Get() : nullptr;
+    if (!group || !cellTemplate) {
+        engine::Log::Error("CellInfo.Init: cell " + std::to_string(Index) + " has no " +
+                           (group ? "cell template" : "group object"));
+        return;
+    }
+    engine::Node* node = engine::Node::Instantiate(*cellTemplate, group);
+    if (!node) return;
+    node->SetName("cell_" + std::to_string(Index));
+    Cell = node;
+    CellImage = node->GetComponent<engine::Image>();
+    SetCellImage();
+    CellCanvas = node->GetComponent<engine::Canvas>();
+    if (auto* canvas = CellCanvas.Get()) canvas->SortingOrder = 400 - Layer;
+    const float sx = group->LocalScale().X;
+    node->SetLocalPosition({static_cast<float>(GroupIndex * 105 - 105) / (sx != 0 ? sx : 1.f), 0, 0});
+    node->SetLocalScale(engine::Vec3{1, 1, 1});
+    SourcePos = node->WorldPosition();
+    SourceLocalPos = node->LocalPosition();
+    SourceScale = node->LocalScale();
+    node->SetActive(isShow);
+    CellAddListener();
+    UpCellInfos.clear();
+    DownCellInfos.clear();
+}
+
+void CellInfo::SetCellImage() {
+    auto* image = CellImage.Get();
+    if (!image) return;
+    const std::string path = "Atlas/Cells/cell_" + std::to_string(CellId);
+    auto sprite = engine::Sprite::Load(path);
+    if (!sprite) engine::Log::Error("CellInfo: no picture at \"" + path + "\"");
+    image->SetSprite(std::move(sprite));
+    image->SetNativeSize();
+}
+
+void CellInfo::CellAddListener() {
+    engine::Node* node = Cell.Get();
+    auto* button = node ? node->GetComponent<engine::Button>() : nullptr;
+    if (!button) return;
+    button->RemoveAllListeners();
+    std::weak_ptr<bool> alive = _alive;
+    MainLogicManager::Instance().Host().AddListener(
+        button,
+        [this, alive] {
+            if (auto a = alive.lock(); a && *a) OnTap();
+        },
+        false, "Click_Goods");
+}
+
+void CellInfo::OnTap() {
+    auto* image = CellImage.Get();
+    if (!image || image->GetColor().R < 0.9f) return;  // shown covered
+    if (HeZiInfo) return;
+    auto& core = MainLogicManager::Instance();
+    if (!core.IsCanClickCell()) return;
+    if (!core.HeZiAddCellInfo(this)) core.Host().ShowPopTip(65);
+}
+
+void CellInfo::InitLocalData() {
+    auto& core = MainLogicManager::Instance();
+    // The group, slots and scene objects of a restored cell are those of the rebuilt board.
+    const auto groupIndex = GroupInfo ? GroupInfo->Index : 0;
+    GroupInfo = core.GroupInfos[static_cast<std::size_t>(groupIndex)].get();
+    Init(true);
+    if (HeZiInfo) {
+        ::HeZiInfo* slot = core.HeZiInfos[static_cast<std::size_t>(HeZiInfo->Index)].get();
+        HeZiInfo = slot;
+        slot->CellInfo = this;
+        slot->InitLocalData();
+    }
+    if (ZhuoZiInfo) {
+        ::ZhuoZiInfo* slot = core.ZhuoZiInfos[static_cast<std::size_t>(ZhuoZiInfo->Index)].get();
+        ZhuoZiInfo = slot;
+        slot->CellInfo = this;
+        slot->InitLocalData();
+    }
+}
+
+void CellInfo::SetUpCellInfo() {
+    if (!IsActive || Layer <= 0) return;
+    UpCellInfos.clear();
+    const auto& cells = MainLogicManager::Instance().CellInfos;
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+        CellInfo* c = it->get();
+        if (!c->IsActive || c->IsInZhuoZi) continue;
+        if (c->GroupInfo == GroupInfo && c->GroupIndex == GroupIndex && c->Layer < Layer) {
+            UpCellInfos.push_back(c);
+            return;
+        }
+    }
+}
+
+void CellInfo::SetDownCellInfo(bool isResetUpInfo) {
+    if (!IsActive) return;
+    DownCellInfos.clear();
+    auto& core = MainLogicManager::Instance();
+    if (Layer >= core.LayerCount) return;
+    for (const auto& owned : core.CellInfos) {
+        CellInfo* c = owned.get();
+        if (!c->IsActive || c->IsInZhuoZi) continue;
+        if (c->GroupInfo == GroupInfo && c->GroupIndex == GroupIndex && c->Layer > Layer) {
+            DownCellInfos.push_back(c);
+            if (isResetUpInfo) SetUpCellInfo();
+            return;
+        }
+    }
+}
+
+bool CellInfo::IsUncovered() const {
+    if (HeZiInfo) return true;
+    for (const CellInfo* up : UpCellInfos)
+        if (up->IsActive && !up->HeZiInfo) return false;
+    return true;
+}
+
+void CellInfo::SetUpDownCellInfoState(bool isPlayTween) {
+    if (!IsActive) return;
+    const bool uncovered = IsUncovered();
+    auto* image = CellImage.Get();
+    if (!image) {
+        engine::Log::Error("CellImage is null !");
+        return;
+    }
+    image->SetColor(uncovered ? Uncovered : Covered);
+    engine::Node* node = Cell.Get();
+    // The drop and scale place a cell in its stack; a cell resting in a box or table slot keeps
+    // the place and size the slot gave it.
+    if (!node || HeZiInfo || ZhuoZiInfo) return;
+    const float y = uncovered ? -MoveDistance : 0.f;
+    const float scale = MoveScale;  // covered cells keep scale 1 too
+    if (isPlayTween) {
+        engine::Tweens::LocalMoveY(node, y, 0.1f);
+        engine::Tweens::Scale(node, scale, 0.1f);
+    } else {
+        const auto p = node->LocalPosition();
+        node->SetLocalPosition({p.X, y, p.Z});
+        node->SetLocalScale(scale);
+    }
+}
+
+void CellInfo::Remove() {
+    ZhuoZiInfo = nullptr;
+    HeZiInfo = nullptr;
+    IsActive = false;
+    if (auto* node = Cell.Get()) node->Destroy();
+    Cell.Reset();
+}
+
+void CellInfo::Destroy() {
+    GroupInfo = nullptr;
+    ZhuoZiInfo = nullptr;
+    HeZiInfo = nullptr;
+    UpCellInfos.clear();
+    DownCellInfos.clear();
+    if (auto* node = Cell.Get()) node->Destroy();
+    Cell.Reset();
+}

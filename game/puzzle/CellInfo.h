@@ -1,0 +1,69 @@
+// One cell of the board: a goods tile of one kind at one position of a shelf group and one
+// board layer, shown by a copy of the cell template. Cells of the same group and position form
+// a stack; the one with the smaller layer covers the one below it.
+#pragma once
+
+#include "engine/render/Graphic.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Math.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GroupInfo;
+class HeZiInfo;
+class ZhuoZiInfo;
+
+class CellInfo {
+public:
+    static constexpr float MoveDistance =
+        20;  // an uncovered cell sits this far below a covered one (group units)
+    static constexpr float MoveScale = 1;  // scale of an uncovered cell
+
+    CellInfo() = default;
+    ~CellInfo() { *_alive = false; }
+    CellInfo(const CellInfo&) = delete;
+    CellInfo& operator=(const CellInfo&) = delete;
+
+    std::int32_t Index = 0;             // number in creation order, unique within the level
+    std::int32_t Layer = 0;             // board layer, 0 = top
+    std::int32_t CellId = 0;            // kind, 1..34
+    ::GroupInfo* GroupInfo = nullptr;   // the group; owned by the puzzle core
+    std::int32_t GroupIndex = 0;        // position in the group, 0..2 left to right
+    bool IsActive = true;               // false once its triple vanished
+    engine::Handle<engine::Node> Cell;  // the copy of the cell template
+    engine::Handle<engine::Canvas> CellCanvas;
+    engine::Handle<engine::Image> CellImage;
+    engine::Vec3 SourceLocalPos;           // local position on the shelf, recorded by Init
+    engine::Vec3 SourcePos;                // world position on the shelf; the undo flight returns near it
+    engine::Vec3 SourceScale{1, 1, 1};     // local scale on the shelf
+    std::vector<CellInfo*> DownCellInfos;  // the cell directly under this one (at most one)
+    std::vector<CellInfo*> UpCellInfos;    // the cell directly over this one (at most one)
+    ::HeZiInfo* HeZiInfo = nullptr;        // the box slot holding the cell, if any
+    ::ZhuoZiInfo* ZhuoZiInfo = nullptr;    // the table slot holding the cell, if any
+    bool IsInZhuoZi = false;               // moved to the table by the Remove tool; an undo returns it there
+
+    // Creates the scene object under the group and places it; hidden when isShow is false.
+    void Init(bool isShow = true);
+    void SetCellImage();     // the picture of CellId, at its own size
+    void CellAddListener();  // wires the tap
+    void OnTap();            // the tap handler
+
+    // A cell read from the saved board: relinks group and slots of the rebuilt board.
+    void InitLocalData();
+    void SetUpCellInfo();
+    void SetDownCellInfo(bool isResetUpInfo = false);
+    // Shows the cell covered (grey, raised) or uncovered; with isPlayTween over 0.1 s.
+    void SetUpDownCellInfoState(bool isPlayTween = false);
+    // Whether the cell is shown uncovered now by the cover rule.
+    bool IsUncovered() const;
+
+    void Remove();   // its triple vanished: the cell leaves the game
+    void Destroy();  // discarded with its level
+
+private:
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // the tap handler outlives no cell
+};
