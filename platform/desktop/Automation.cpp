@@ -87,6 +87,21 @@ std::string Automation::Execute(const std::string& rawLine) {
                 engine::Rect r = ScreenRect(*n);
                 answer = Tap(r.X + r.W / 2, r.Y + r.H / 2);
             }
+        } else if (cmd == "tapcell") {
+            double v = -1;
+            engine::Node* n = nullptr;
+            if (ParseFloat(rest, v) && v >= 0 && v < 1e6) {
+                auto find = _hooks.CellNode ? _hooks.CellNode : CellNodeOf;
+                if (find) n = find(static_cast<int>(v));
+            }
+            if (!n)
+                answer = Fail("no board cell " + rest);
+            else if (!n->ActiveInHierarchy())
+                answer = Fail("cell is not shown: " + rest);
+            else {
+                engine::Rect r = ScreenRect(*n);
+                answer = Tap(r.X + r.W / 2, r.Y + r.H / 2);
+            }
         } else if (cmd == "tapxy") {
             std::istringstream in(rest);
             std::string xs, ys;

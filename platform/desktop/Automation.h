@@ -5,6 +5,7 @@
 //   frames N            run N frames of 1/60 s             wait SECONDS   run frames for that long
 //   tap NODE_PATH       tap the centre of a node ("UI/Layer2/MainPanel/RemoveBtn")
 //   tapxy X Y           tap a point in design pixels (1080x1920, origin top left)
+//   tapcell INDEX       tap the board cell with that index (see `state board`)
 //   type TEXT           type into the focused text input
 //   host JSON           deliver a host message as the phone's host would
 //   clock SECONDS       shift the wall clock (days pass for daily rewards)
@@ -21,6 +22,10 @@
 #include <map>
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 namespace platform {
 
 class Automation {
@@ -31,9 +36,12 @@ public:
         std::function<bool(const std::string& json)> HostMessage;  // hands a message to the host bridge
         std::function<void(const std::string& text)> Type;         // text input
         std::function<void()> Quit;
+        std::function<engine::Node*(int index)> CellNode;  // the scene object of a board cell
     };
 
     explicit Automation(Hooks hooks) : _hooks(std::move(hooks)) {}
+    // The scene object of a board cell by index (set by the game's wiring).
+    static inline std::function<engine::Node*(int index)> CellNodeOf;
 
     // Parts of the `state` answer; other subsystems add theirs ("player", "board", "panels", ...).
     static std::map<std::string, std::function<nlohmann::json()>>& StateParts();
