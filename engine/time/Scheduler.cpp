@@ -101,6 +101,10 @@ void Scheduler::Tick() {
         if (e.H.done()) Finish(e);
     }
     _ticking = false;
+    Sweep();
+}
+
+void Scheduler::Sweep() {
     for (auto& e : _entries)
         if (e->Dead && e->H) {
             e->H.destroy();
@@ -113,15 +117,7 @@ void Scheduler::Tick() {
 void Scheduler::StopAll(const Component* owner) {
     for (auto& e : _entries)
         if (e->HasOwner && e->OwnerRaw == owner) e->Dead = true;
-    if (!_ticking) {
-        for (auto& e : _entries)
-            if (e->Dead && e->H) {
-                e->H.destroy();
-                e->H = nullptr;
-            }
-        _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](auto& p) { return p->Dead; }),
-                       _entries.end());
-    }
+    if (!_ticking) Sweep();
 }
 
 void Scheduler::Clear() {

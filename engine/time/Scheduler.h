@@ -34,6 +34,7 @@ private:
     };
     bool Ready(const Entry& e) const;
     void Finish(Entry& e);
+    void Sweep();  // destroys the frames of dead routines and drops them
     std::vector<std::unique_ptr<Entry>> _entries;
     bool _ticking = false;
 };
