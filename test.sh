@@ -16,7 +16,15 @@ cmake --build --preset ci -j "$JOBS"
 echo "== format check"
 ./scripts/check-format.sh
 echo "== tests"
-ctest --preset ci -j "$JOBS"
+mkdir -p build/ci
+set +e
+ctest --preset ci -j "$JOBS" 2>&1 | tee build/ci/ctest.log
+status=${PIPESTATUS[0]}
+set -e
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' build/ci/ctest.log | tail -n 1 || true)
+total=$(echo "$summary" | sed -E 's/.* out of ([0-9]+).*/\1/')
+failed=$(echo "$summary" | sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/')
+[ "$status" -eq 0 ] || { echo "tests: $((${total:-0} - ${failed:-0})) passed, ${failed:-1} failed"; exit "$status"; }
 
 if [ "${SKIP_FUZZ:-0}" != "1" ]; then
   echo "== fuzz targets"
@@ -24,3 +32,4 @@ if [ "${SKIP_FUZZ:-0}" != "1" ]; then
   cmake --build --preset fuzz -j "$JOBS" --target all_fuzzers
   ./scripts/run-fuzzers.sh build/fuzz "${FUZZ_SECONDS:-20}"
 fi
+echo "tests: ${total:-0} passed, 0 failed"
