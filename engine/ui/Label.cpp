@@ -1,0 +1,282 @@
+#include "engine/ui/Label.h"
+
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+SDL_Color Opaque(const Color& c) {
+    SDL_Color s = ToSdl(c);
+    s.a = 255;
+    return s;
+}
+
+// One sprite per rendered text, shared by every label that shows the same cached picture.
+std::unordered_map<std::uint64_t, std::weak_ptr<Sprite>>& SpriteMap() {
+    static std::unordered_map<std::uint64_t, std::weak_ptr<Sprite>> map;
+    return map;
+}
+
+SpritePtr SpriteFor(const RenderedText& text) {
+    if (!text.Surface) return nullptr;
+    auto& map = SpriteMap();
+    if (auto it = map.find(text.Id); it != map.end())
+        if (auto sprite = it->second.lock()) return sprite;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(text.Surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!copy) return nullptr;
+    auto sprite = std::make_shared<Sprite>(copy, "text");
+    if (map.size() > 4096) std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
+    map[text.Id] = sprite;
+    return sprite;
+}
+
+Vec2 ReadVec2(const nlohmann::json& j, const char* key, Vec2 fallback) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() < 2) return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+void ReadColor(const nlohmann::json& j, const char* key, Color& out) {
+    if (auto it = j.find(key); it != j.end() && it->is_string())
+        Color::Parse(it->get<std::string>().c_str(), out);
+}
+
+}  // namespace
+
+bool ParseTextAlign(const std::string& name, TextAlign& out) {
+    if (name == "Left")
+        out = TextAlign::Left;
+    else if (name == "Center")
+        out = TextAlign::Center;
+    else if (name == "Right")
+        out = TextAlign::Right;
+    else if (name == "Natural")
+        out = TextAlign::Natural;
+    else
+        return false;
+    return true;
+}
+
+bool ParseVerticalAlign(const std::string& name, TextVerticalAlign& out) {
+    if (name == "Top")
+        out = TextVerticalAlign::Top;
+    else if (name == "Middle")
+        out = TextVerticalAlign::Middle;
+    else if (name == "Bottom")
+        out = TextVerticalAlign::Bottom;
+    else
+        return false;
+    return true;
+}
+
+TextStyle Label::RequestedStyle() const {
+    TextStyle s;
+    s.Text = Text;
+    s.Size = std::max(1, FontSize);
+    const Rect r = GetNode() ? GetNode()->LocalRect() : Rect{};
+    s.Width = Wrap ? std::max(1, static_cast<int>(std::lround(r.W))) : 0;
+    s.Height = std::max(0, static_cast<int>(std::lround(r.H)));
+    s.Align = Alignment;
+    s.VerticalAlign = VerticalAlignment;
+    s.Language = Language.empty() ? DefaultLanguage : Language;
+    s.Bold = Bold;
+    s.RichText = RichText;
+    // The colour is baked into the picture: an untinted copy is the software renderer's fast
+    // blit, about eight times quicker than a colour-modulated one. Alpha stays a draw-time
+    // multiplier, so fades cost no new layout (a colour change does).
+    s.Color = Opaque(_color);
+    return s;
+}
+
+void Label::Relayout() {
+    TextStyle requested = RequestedStyle();
+    const int fitMin = BestFit ? std::max(1, BestFitMinSize) : 0;
+    if (_hasRequested && requested == _requested && fitMin == _requestedFitMin) return;
+    _requested = requested;
+    _requestedFitMin = fitMin;
+    _hasRequested = true;
+
+    TextStyle style = requested;
+    TextRenderer& renderer = TextRenderer::Shared();
+    if (BestFit && !Text.empty() && requested.Height > 0) {
+        const float boxWidth = GetNode() ? GetNode()->LocalRect().W : 0;
+        auto fits = [&](int size) {
+            TextStyle probe = requested;
+            probe.Size = size;
+            TextLayout layout = TextLayout::Build(probe, renderer.Fonts());
+            return layout.Height <= requested.Height && (Wrap || layout.Width <= boxWidth + 0.5f);
+        };
+        if (!fits(requested.Size)) {
+            int lo = std::min(std::max(1, BestFitMinSize), requested.Size), hi = requested.Size - 1;
+            int best = lo;
+            while (lo <= hi) {
+                int mid = (lo + hi) / 2;
+                if (fits(mid)) {
+                    best = mid;
+                    lo = mid + 1;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+            style.Size = best;
+        }
+    }
+    _appliedSize = style.Size;
+    _rendered = renderer.Render(style);
+    _sprite = _rendered ? SpriteFor(*_rendered) : nullptr;
+    _effectSprite.reset();
+    _effectStyle = style;
+    _effectStyle.Color = {255, 255, 255, 255};
+}
+
+int Label::AppliedFontSize() {
+    Relayout();
+    return _appliedSize;
+}
+
+std::shared_ptr<const RenderedText> Label::Rendered() {
+    Relayout();
+    return _rendered;
+}
+
+Vec2 Label::PreferredSize() {
+    TextStyle style = RequestedStyle();
+    style.Height = 0;
+    auto text = TextRenderer::Shared().Render(style);
+    if (!text) return {0, 0};
+    return {static_cast<float>(text->Layout.Width), static_cast<float>(text->Layout.Height)};
+}
+
+float Label::AlignedOffset(const TextLayout& layout, float boxWidth) const {
+    const float content = static_cast<float>(layout.Left + layout.Width);
+    TextAlign align = Alignment;
+    if (align == TextAlign::Natural)
+        align = !layout.Lines.empty() && layout.Lines[0].RightToLeft ? TextAlign::Right : TextAlign::Left;
+    if (align == TextAlign::Right) return boxWidth - content;
+    if (align == TextAlign::Center) return (boxWidth - content) / 2;
+    return 0;
+}
+
+float Label::TextLeft() {
+    Relayout();
+    const Rect r = GetNode()->LocalRect();
+    if (!_rendered || _rendered->Layout.Lines.empty()) {
+        if (Alignment == TextAlign::Center) return r.X + r.W / 2;
+        if (Alignment == TextAlign::Right) return r.X + r.W;
+        return r.X;
+    }
+    const TextLayout& layout = _rendered->Layout;
+    const float offset = Wrap ? 0 : AlignedOffset(layout, r.W);
+    return r.X + offset + static_cast<float>(layout.Lines[0].X);
+}
+
+float Label::CaretX(std::size_t codePoints) {
+    const float left = TextLeft();
+    if (codePoints == 0) return left;
+    TextStyle style = RequestedStyle();
+    std::u32string plain = DecodeUtf8(Text);
+    if (RichText) {
+        Relayout();
+        if (_rendered) plain = _rendered->Layout.PlainText;
+    }
+    style.Text = EncodeUtf8(std::u32string_view(plain).substr(0, std::min(codePoints, plain.size())));
+    style.RichText = false;
+    style.Width = 0;
+    style.Height = 0;
+    style.Size = _appliedSize > 0 ? _appliedSize : style.Size;
+    TextLayout layout = TextLayout::Build(style, TextRenderer::Shared().Fonts());
+    return left + static_cast<float>(layout.Left + layout.Width);
+}
+
+void Label::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
+    Relayout();
+    if (!_rendered || !_sprite) return;
+    const RenderedText& text = *_rendered;
+    const Rect r = GetNode()->LocalRect();
+    const float offset = Wrap ? 0 : AlignedOffset(text.Layout, r.W);
+    const Rect quad{r.X + offset + static_cast<float>(text.X),
+                    r.Y + r.H - static_cast<float>(text.Y) - static_cast<float>(text.Height),
+                    static_cast<float>(text.Width), static_cast<float>(text.Height)};
+    const Color tint = Color{1, 1, 1, _color.A} * StateTint;
+    const bool grey = IsGrey();
+
+    // Text at its own size (no scale, no turn) is copied pixel for pixel onto whole pixels:
+    // crisp, and the software renderer's plain blit instead of its scaling one.
+    const Affine& m = info.LocalToScreen;
+    const bool unscaled = std::fabs(m.B) < 1e-4f && std::fabs(m.C) < 1e-4f && std::fabs(m.A - 1) < 1e-3f &&
+                          std::fabs(m.D + 1) < 1e-3f;
+    // Outline and shadow take their colour from a white copy of the text.
+    const bool effects = (OutlineColor.A > 0 && OutlineWidth > 0) || ShadowColor.A > 0;
+    if (effects && !_effectSprite) {
+        auto white = TextRenderer::Shared().Render(_effectStyle);
+        _effectSprite = white ? SpriteFor(*white) : nullptr;
+    }
+    SDL_Texture* texture = unscaled ? TextureCache::Get(*_sprite, grey) : nullptr;
+    SDL_Texture* effectTexture =
+        unscaled && _effectSprite ? TextureCache::Get(*_effectSprite, grey) : nullptr;
+    if (texture && info.Clip) {
+        SDL_Rect clip{static_cast<int>(std::floor(info.Clip->X)), static_cast<int>(std::floor(info.Clip->Y)),
+                      static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    auto blit = [&](Vec2 shift, const Color& color, bool effect) {
+        const Sprite* sprite = effect ? _effectSprite.get() : _sprite.get();
+        SDL_Texture* tex = effect ? effectTexture : texture;
+        if (!sprite) return;
+        if (!tex) {
+            DrawSpriteRect(renderer, info, sprite, grey, color,
+                           {quad.X + shift.X, quad.Y + shift.Y, quad.W, quad.H}, false);
+            return;
+        }
+        const SDL_Color c = ToSdl(color, info.Alpha);
+        if (c.a == 0) return;
+        const Vec2 topLeft = m.Apply({quad.X + shift.X, quad.Y + quad.H + shift.Y});
+        const SDL_Rect dst{static_cast<int>(std::lround(topLeft.X)), static_cast<int>(std::lround(topLeft.Y)),
+                           text.Width, text.Height};
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_RenderCopy(renderer, tex, nullptr, &dst);
+    };
+    if (OutlineColor.A > 0 && OutlineWidth > 0) {
+        Color outline = OutlineColor;
+        outline.A *= tint.A;
+        const float w = OutlineWidth, d = OutlineWidth * 0.7071f;
+        const Vec2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (const Vec2& o : offsets)
+            blit(o, outline, true);
+    }
+    if (ShadowColor.A > 0) {
+        Color shadow = ShadowColor;
+        shadow.A *= tint.A;
+        blit(ShadowOffset, shadow, true);
+    }
+    blit({0, 0}, tint, false);
+    if (texture && info.Clip) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Label::Load(const nlohmann::json& j) {
+    Graphic::Load(j);
+    Text = j.value("text", Text);
+    FontSize = j.value("fontSize", FontSize);
+    if (auto it = j.find("align"); it != j.end() && it->is_string())
+        ParseTextAlign(it->get<std::string>(), Alignment);
+    if (auto it = j.find("valign"); it != j.end() && it->is_string())
+        ParseVerticalAlign(it->get<std::string>(), VerticalAlignment);
+    Wrap = j.value("wrap", Wrap);
+    RichText = j.value("richText", RichText);
+    Bold = j.value("bold", Bold);
+    BestFit = j.value("bestFit", BestFit);
+    BestFitMinSize = j.value("minSize", BestFitMinSize);
+    Language = j.value("language", Language);
+    ReadColor(j, "shadow", ShadowColor);
+    ShadowOffset = ReadVec2(j, "shadowOffset", ShadowOffset);
+    ReadColor(j, "outline", OutlineColor);
+    OutlineWidth = j.value("outlineWidth", OutlineWidth);
+}
+
+}  // namespace engine

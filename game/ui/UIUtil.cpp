@@ -1,0 +1,142 @@
+#include "game/ui/UIUtil.h"
+
+#include "game/audio/AudioManager.h"
+#include "game/player/UserManager.h"
+#include "game/ui/ButtonHander.h"
+#include "game/ui/CurrencyFormat.h"
+#include "game/ui/ResourceManager.h"
+#include "game/ui/UIManager.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateRefs.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::mt19937& Random() {
+    static std::mt19937 random{std::random_device{}()};
+    return random;
+}
+
+// A random direction from a point inside the unit circle; zero for the centre itself.
+engine::Vec2 BurstDirection() {
+    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    engine::Vec2 p;
+    do {
+        p = {unit(Random()), unit(Random())};
+    } while (p.Length() > 1.f);
+    const float length = p.Length();
+    return length <= 1e-5f ? engine::Vec2{0, 0} : p * (1.f / length);
+}
+
+// The main screen's icon mapped to `field` in its template ("GoldImage", "CoinImage").
+engine::Node* MainPanelIcon(BasePanel& mainPanel, const char* field) {
+    engine::TemplateRefs refs(mainPanel);
+    return refs.Has(field) ? refs.GetNode(field) : nullptr;
+}
+
+void Fly(engine::Node* from, engine::Node* icon, engine::Node* layer, float scale, float iconScale,
+         int count) {
+    const engine::Vec3 target = icon->WorldPosition();
+    for (int i = 0; i < count; ++i) {
+        const engine::Vec2 direction = BurstDirection();
+        engine::Node* copy = engine::Node::Instantiate(*icon, layer);
+        if (!copy) return;
+        copy->SetActive(true);
+        copy->SetLocalScale(iconScale);
+        const engine::Vec3 start = from->WorldPosition();
+        const float burst = UIUtil::FlyBurstRadius * scale;
+        copy->SetWorldPosition({start.X + direction.X * burst, start.Y + direction.Y * burst, start.Z});
+        engine::Handle<engine::Node> handle(copy);
+        engine::Tweens::Move(copy, target, UIUtil::FlySeconds)
+            .SetDelay(UIUtil::FlyDelaySeconds + UIUtil::FlyStaggerSeconds * static_cast<float>(i))
+            .OnComplete([handle] {
+                if (handle) handle->Destroy();
+            });
+    }
+}
+
+}  // namespace
+
+void UIUtil::AddListener(engine::Button* button, std::function<void()> action, bool isPlayAnimation,
+                         const std::string& audio) {
+    if (!button) {
+        engine::Log::Error("UIUtil.AddListener: no button to wire");
+        return;
+    }
+    // The button tints its picture while pressed, hovered or disabled by itself.
+    if (isPlayAnimation) button->GetNode()->AddComponent<ButtonHander>();
+    button->RemoveAllListeners();
+    button->AddListener([action = std::move(action), audio] {
+        if (UIManager* ui = UIManager::Instance()) ui->SetMask(true, ClickMaskSeconds);
+        if (action) action();
+        AudioManager::Instance().PlayAudio(audio);
+    });
+}
+
+void UIUtil::SetObjectActive(engine::Node* obj, bool isActive) {
+    if (obj && obj->ActiveSelf() != isActive) obj->SetActive(isActive);
+}
+
+void UIUtil::FlyCoin(engine::Node* gold, engine::Node* coin, float scale, bool isPlayAudio, int count) {
+    if (isPlayAudio) AudioManager::Instance().PlayAudio("GetCoin");
+    if ((!gold && !coin) || count <= 0) return;
+    UIManager* ui = UIManager::Instance();
+    BasePanel* mainPanel = ui ? ui->GetUIPanel("MainPanel") : nullptr;
+    engine::Node* layer = ui ? ui->TopCanvas.Get() : nullptr;
+    if (!mainPanel) return;  // the lookup has said that the main screen is not open
+    if (!layer) {
+        engine::Log::Error("UIUtil.FlyCoin: the scene has no top layer; no icons fly");
+        return;
+    }
+    if (gold) {
+        if (engine::Node* icon = MainPanelIcon(*mainPanel, "GoldImage"))
+            Fly(gold, icon, layer, scale, scale, count);
+    }
+    if (coin) {
+        if (engine::Node* icon = MainPanelIcon(*mainPanel, "CoinImage"))
+            Fly(coin, icon, layer, scale, scale * 1.2f, count);
+    }
+}
+
+void UIUtil::SetGray(engine::Node* go, bool isGray) {
+    if (!go) return;
+    if (!_grayMaterial) _grayMaterial = ResourceManager::Instance().GetMaterial("GrayMaterial");
+    std::vector<engine::Image*> images;
+    go->GetComponentsInChildren(images, false);
+    for (engine::Image* image : images)
+        image->SetMaterial(isGray ? _grayMaterial : nullptr);
+}
+
+std::string UIUtil::GoldFormat(std::string_view gold, std::string_view countryLanguageCode) {
+    std::string code(countryLanguageCode);
+    if (!code.empty())
+        _culture = nullptr;
+    else
+        code = UserManager::Instance().CountryLanguageCode;
+    if (!_culture) {
+        _culture = CurrencyFormat::FindCulture(code);
+        if (!_culture) {
+            engine::Log::Error("GoldFormat: unknown culture \"" + code + "\"; \"" + std::string(gold) +
+                               "\" is shown as it is");
+            return std::string(gold);
+        }
+    }
+    auto text = CurrencyFormat::TryFormat(gold, *_culture);
+    if (!text) {
+        engine::Log::Error("GoldFormat: \"" + std::string(gold) + "\" is not a number; shown as it is");
+        return std::string(gold);
+    }
+    return *text;
+}
+
+void UIUtil::Reset() {
+    _culture = nullptr;
+    _grayMaterial.reset();
+}
