@@ -8,7 +8,7 @@
 namespace engine {
 
 struct HttpRequest {
-    std::string Method = "POST";  // any verb; GET and HEAD send no body
+    std::string Method = "POST";  // any verb; a HEAD never carries the body
     std::string Url;
     std::vector<std::pair<std::string, std::string>> Headers;  // sent in this order
     std::string Body;                                          // raw bytes; empty = no body

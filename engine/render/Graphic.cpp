@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace engine {
 
@@ -68,12 +69,141 @@ void Quad(SDL_Renderer* r, const DrawInfo& info, SDL_Texture* tex, const SDL_Rec
     int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
 }
+// A sliced picture drawn at a whole-pixel size is composed once at that size and then copied
+// unscaled: stretching nine pieces with blending every frame costs the software renderer
+// several milliseconds for a full-screen panel.
+struct SlicedKey {
+    std::uint64_t Id;
+    int W, H;
+    bool operator==(const SlicedKey&) const = default;
+};
+struct SlicedKeyHash {
+    std::size_t operator()(const SlicedKey& k) const {
+        return std::hash<std::uint64_t>()(k.Id) ^ (static_cast<std::size_t>(k.W) << 20) ^
+               static_cast<std::size_t>(k.H);
+    }
+};
+struct SlicedEntry {
+    std::shared_ptr<Sprite> Picture;
+    SDL_Rect Inner{};  // the stretched middle, in the composed picture
+    bool InnerOpaque = false;
+    std::uint64_t LastUse = 0;
+};
+
+bool RegionOpaque(SDL_Surface* s, const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return false;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = r.y; y < r.y + r.h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = r.x; x < r.x + r.w; ++x)
+            if (row[x * 4 + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
+const SlicedEntry* ComposedSliced(const Sprite& sprite, int w, int h) {
+    static auto* cache = new std::unordered_map<SlicedKey, SlicedEntry, SlicedKeyHash>();  // outlives sprites
+    static std::uint64_t clock = 0;
+    ++clock;
+    SlicedKey key{sprite.Id(), w, h};
+    if (auto it = cache->find(key); it != cache->end()) {
+        it->second.LastUse = clock;
+        return &it->second;
+    }
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    if (cache->size() >= 96) {  // forget the least recently drawn
+        auto oldest = cache->begin();
+        for (auto it = cache->begin(); it != cache->end(); ++it)
+            if (it->second.LastUse < oldest->second.LastUse) oldest = it;
+        cache->erase(oldest);
+    }
+    SDL_Surface* src = sprite.Surface();
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!src || !dst) return nullptr;
+    int tw = src->w, th = src->h;
+    int bl = static_cast<int>(sprite.BorderLeft), bb = static_cast<int>(sprite.BorderBottom);
+    int br = static_cast<int>(sprite.BorderRight), bt = static_cast<int>(sprite.BorderTop);
+    float sx = std::min(1.f, static_cast<float>(w) / std::max(1, bl + br));
+    float sy = std::min(1.f, static_cast<float>(h) / std::max(1, bb + bt));
+    int dl = static_cast<int>(bl * sx), dr = static_cast<int>(br * sx), dt = static_cast<int>(bt * sy),
+        db = static_cast<int>(bb * sy);
+    int sxs[4] = {0, bl, tw - br, tw}, sys[4] = {0, bt, th - bb, th};
+    int dxs[4] = {0, dl, w - dr, w}, dys[4] = {0, dt, h - db, h};
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    for (int yi = 0; yi < 3; ++yi)
+        for (int xi = 0; xi < 3; ++xi) {
+            SDL_Rect s{sxs[xi], sys[yi], sxs[xi + 1] - sxs[xi], sys[yi + 1] - sys[yi]};
+            SDL_Rect d{dxs[xi], dys[yi], dxs[xi + 1] - dxs[xi], dys[yi + 1] - dys[yi]};
+            if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            if (s.w == d.w && s.h == d.h)
+                SDL_BlitSurface(src, &s, dst, &d);
+            else
+                SDL_SoftStretchLinear(src, &s, dst, &d);
+        }
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SlicedEntry e;
+    e.Inner = {dxs[1], dys[1], dxs[2] - dxs[1], dys[2] - dys[1]};
+    e.InnerOpaque = RegionOpaque(dst, e.Inner);
+    e.Picture = std::make_shared<Sprite>(dst, sprite.Name() + "#sliced");
+    e.LastUse = clock;
+    return &cache->emplace(key, std::move(e)).first->second;
+}
+
+// Copies part of a texture to target pixels, without blending when it is known to be opaque.
+void CopyPart(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color col,
+              bool opaque) {
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_SetTextureBlendMode(tex, opaque && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(r, tex, &src, &dst);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+// The composed path: true when it drew.
+bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, bool grey, SDL_Color col,
+                        const Rect& local) {
+    const Affine& m = info.LocalToScreen;
+    if (grey || !AxisAligned(m)) return false;
+    Vec2 tl = m.Apply({local.X, local.Y + local.H});
+    Vec2 brc = m.Apply({local.X + local.W, local.Y});
+    float fw = brc.X - tl.X, fh = brc.Y - tl.Y;
+    int w = static_cast<int>(std::lround(fw)), h = static_cast<int>(std::lround(fh));
+    if (std::fabs(fw - w) > 0.01f || std::fabs(fh - h) > 0.01f) return false;  // only whole-pixel sizes
+    const SlicedEntry* e = ComposedSliced(sprite, w, h);
+    if (!e) return false;
+    SDL_Texture* tex = TextureCache::Get(*e->Picture, false);
+    if (!tex) return false;
+    float x0 = std::round(tl.X), y0 = std::round(tl.Y);
+    const SDL_Rect& in = e->Inner;
+    // The frame ring blended, the middle copied straight when it is opaque.
+    SDL_Rect parts[5] = {{0, 0, w, in.y},
+                         {0, in.y + in.h, w, h - in.y - in.h},
+                         {0, in.y, in.x, in.h},
+                         {in.x + in.w, in.y, w - in.x - in.w, in.h},
+                         in};
+    for (int i = 0; i < 5; ++i) {
+        const SDL_Rect& p = parts[i];
+        SDL_FRect d{x0 + p.x, y0 + p.y, static_cast<float>(p.w), static_cast<float>(p.h)};
+        CopyPart(r, tex, p, d, col, i == 4 && e->InnerOpaque);
+    }
+    return true;
+}
 }  // namespace
 
 void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite, bool grey,
                     const Color& color, const Rect& local, bool sliced, float fill, bool fillVertical) {
     SDL_Color col = ToSdl(color, info.Alpha);
     if (col.a == 0) return;
+    if (grey && !sprite) {  // the grey material on a plain colour: its luminance
+        auto l = static_cast<Uint8>(0.299f * col.r + 0.587f * col.g + 0.114f * col.b);
+        col.r = col.g = col.b = l;
+    }
     if (info.Clip) {
         SDL_Rect clip{static_cast<int>(std::floor(info.Clip->X)), static_cast<int>(std::floor(info.Clip->Y)),
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
@@ -84,6 +214,9 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
     fill = std::clamp(fill, 0.f, 1.f);
     if (sprite && !tex) {
         // nothing to draw with
+    } else if (sliced && sprite && sprite->HasBorder() &&
+               DrawComposedSliced(r, info, *sprite, grey, col, local)) {
+        // drawn from the composed picture
     } else if (sliced && sprite && sprite->HasBorder()) {
         float bl = sprite->BorderLeft, bb = sprite->BorderBottom, br = sprite->BorderRight,
               bt = sprite->BorderTop;

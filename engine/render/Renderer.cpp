@@ -75,12 +75,18 @@ void Renderer::Render(Node& root) {
     auto t0 = std::chrono::steady_clock::now();
     TextureCache::Bind(_renderer);
     SDL_Color c = ToSdl(ClearColor);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
-    SDL_FRect all{0, 0, FrameLoop::DesignWidth, FrameLoop::DesignHeight};
-    SDL_RenderFillRectF(_renderer, &all);
+    if (_window) {
+        // Letterbox bars black, the design area in the clear colour.
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+        SDL_FRect all{0, 0, FrameLoop::DesignWidth, FrameLoop::DesignHeight};
+        SDL_RenderFillRectF(_renderer, &all);
+    } else {
+        SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(_renderer);
+    }
     DrawList::Build(root, _items);
     for (auto& item : _items)
         item.G->Draw(_renderer, item.Info);

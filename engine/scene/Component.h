@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,27 @@ namespace engine {
 class Node;
 class Routine;
 class TemplateRefs;
+class Component;
+
+// Source object -> its copy, for the nodes and components of one copied subtree.
+class CloneMap {
+public:
+    void AddNode(const Node* source, Node* copy) { _nodes[source] = copy; }
+    void AddComponent(const Component* source, Component* copy) { _components[source] = copy; }
+    Node* MapNode(const Node* source) const {
+        auto it = _nodes.find(source);
+        return it == _nodes.end() ? nullptr : it->second;
+    }
+    // The copy of a component (any type derived from Component), or nullptr when outside.
+    template <class T> T* MapComponent(const T* source) const {
+        auto it = _components.find(static_cast<const Component*>(source));
+        return it == _components.end() ? nullptr : dynamic_cast<T*>(it->second);
+    }
+
+private:
+    std::unordered_map<const Node*, Node*> _nodes;
+    std::unordered_map<const Component*, Component*> _components;
+};
 
 class Component {
 public:
@@ -58,6 +80,9 @@ public:
 
     // Deep copy for Instantiate; implemented by ComponentT<Derived>.
     virtual std::unique_ptr<Component> Clone() const = 0;
+    // After a subtree was copied: re-point references into the source subtree at their copies
+    // (`map` turns a source node or component into its copy, or nullptr when outside).
+    virtual void OnCloned(const CloneMap& /*map*/) {}
 
 private:
     friend class Node;

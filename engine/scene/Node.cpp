@@ -441,7 +441,18 @@ bool SceneInternals::HasPendingDestroy() {
 }
 
 std::unique_ptr<Node> Node::CloneTree(const Node& source) {
+    CloneMap map;
+    auto copy = CloneTreeInto(source, map);
+    copy->Visit([&](Node& n) {
+        for (auto& c : n._components)
+            c->OnCloned(map);
+    });
+    return copy;
+}
+
+std::unique_ptr<Node> Node::CloneTreeInto(const Node& source, CloneMap& map) {
     auto copy = std::make_unique<Node>(source._name);
+    map.AddNode(&source, copy.get());
     copy->_activeSelf = source._activeSelf;
     copy->_localPosition = source._localPosition;
     copy->_localScale = source._localScale;
@@ -455,11 +466,12 @@ std::unique_ptr<Node> Node::CloneTree(const Node& source) {
         if (c->IsDestroyed()) continue;
         auto cc = c->Clone();
         cc->_node = copy.get();
+        map.AddComponent(c.get(), cc.get());
         copy->_components.push_back(std::move(cc));
     }
     for (auto& child : source._children) {
         if (child->IsDestroyed()) continue;
-        auto cc = CloneTree(*child);
+        auto cc = CloneTreeInto(*child, map);
         cc->_parent = copy.get();
         copy->_children.push_back(std::move(cc));
     }

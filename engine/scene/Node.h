@@ -151,6 +151,7 @@ private:
     friend class SceneInternals;
     friend class TemplateLoader;
     void InvalidateTransform() const;
+    static std::unique_ptr<Node> CloneTreeInto(const Node& source, CloneMap& map);
     void ResolveLayout();
     Vec2 ParentSize() const;
     Vec2 AnchorReference() const;  // the anchor point in the parent's space

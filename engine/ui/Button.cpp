@@ -55,6 +55,12 @@ void Button::Load(const nlohmann::json& j) {
         Color::Parse(it->get<std::string>().c_str(), PressedColor);
 }
 
+void Button::OnCloned(const CloneMap& map) {
+    // A copy tints its own picture, not the source's.
+    if (Graphic* g = TargetGraphic.Raw()) TargetGraphic = Handle<Graphic>(map.MapComponent(g));
+    _pressed = false;
+}
+
 void Button::BindRefs(const TemplateRefs& refs) {
     if (refs.Has("TargetGraphic")) TargetGraphic = Handle<Graphic>(refs.Get<Graphic>("TargetGraphic"));
 }

@@ -39,6 +39,7 @@ public:
     void OnPointerClick(const PointerEvent& e) override;
     void Load(const nlohmann::json& j) override;
     void BindRefs(const TemplateRefs& refs) override;
+    void OnCloned(const CloneMap& map) override;
 
 private:
     void ApplyTint();

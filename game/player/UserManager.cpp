@@ -222,10 +222,14 @@ void UserManager::SetGold(std::string_view gold) {
     UserData->Gold = *value;
     try {
         if (OnRefreshGold) {
-            if (*value > old)
+            if (*value > old) {
                 OnRefreshGold(true, *value - old);
-            else if (*value < old)
-                OnRefreshGold(false, 0.0f);  // a lower balance is redrawn too, without a gain effect
+            } else if (*value < old) {
+                // A lower balance is redrawn too, without a gain effect: nothing else redraws the
+                // gold label after a level report, so it would keep showing gold the player no
+                // longer has.
+                OnRefreshGold(false, 0.0f);
+            }
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("SetGold: redrawing the gold balance failed: ") + e.what());

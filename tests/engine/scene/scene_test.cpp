@@ -163,3 +163,26 @@ TEST(TemplateErrors, BadShapesFailWithTheSourceNamed) {
         }
     }
 }
+
+namespace {
+struct Pointing : ComponentT<Pointing> {
+    Handle<Node> Inside, Outside;
+    void OnCloned(const CloneMap& map) override {
+        Inside = Handle<Node>(map.MapNode(Inside.Raw()));
+        // Outside stays: the map has no copy of it.
+    }
+};
+}  // namespace
+
+TEST_F(SceneTest, CopiesRepointReferencesIntoTheirOwnSubtree) {
+    Node* src = Root()->CreateChild("Row");
+    Node* icon = src->CreateChild("Icon");
+    Node* elsewhere = Root()->CreateChild("Elsewhere");
+    auto* p = src->AddComponent<Pointing>();
+    p->Inside = Handle<Node>(icon);
+    p->Outside = Handle<Node>(elsewhere);
+    Node* copy = Node::Instantiate(*src, Root());
+    auto* q = copy->GetComponent<Pointing>();
+    EXPECT_EQ(q->Inside.Get(), copy->Find("Icon"));
+    EXPECT_EQ(q->Outside.Get(), elsewhere);
+}
