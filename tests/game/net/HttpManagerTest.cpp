@@ -1,5 +1,7 @@
 #include "tests/game/net/NetFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // What one RequestServerData / RequestUrl call delivered.
@@ -84,18 +86,35 @@ TEST_F(HttpManagerTest, UnreachableServiceMakesFourAttemptsThenOneEmptyCallback)
 TEST_F(HttpManagerTest, FailingTwiceThenAnsweringGivesTheAnswerOnce) {
     Peer.Script({{500, "busy", "text/plain"}, {503, "", "text/plain"}});
     Peer.SetDefault(Json(R"({"bizCode":"SUC-CODE"})"));
+    // The host's marker code may change while a request is retried: each attempt asks anew.
+    int markerAsks = 0;
+    NetHooks::Instance().GetMarkerCode = [&] { return "mk_" + std::to_string(++markerAsks); };
     Delivery got;
-    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback());
+    HttpManager::Instance().RequestServerData(Url(), R"({"b":2})", got.Callback());
     PumpUntil([&] { return got.Count > 0; });
     Settle();
 
     EXPECT_EQ(got.Count, 1);
     EXPECT_EQ(got.Text, R"({"bizCode":"SUC-CODE"})");
-    EXPECT_EQ(Peer.Count(), 3u);
+    auto seen = Peer.Requests();
+    ASSERT_EQ(seen.size(), 3u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].Body, R"({"b":2})");  // the same request each time
+        ASSERT_TRUE(seen[i].HasHeader("sign-code"));
+        EXPECT_EQ(*seen[i].Header("sign-code"), "mk_" + std::to_string(i + 1));
+    }
     auto lines = FailLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].ends_with("error:HTTP 500 requestCount:3")) << lines[0];
     EXPECT_TRUE(lines[1].ends_with("error:HTTP 503 requestCount:2")) << lines[1];
+    // Every attempt writes its own request and result lines.
+    const std::string sent = "RequestAsync ==> url:" + Url() + R"( json:{"b":2})";
+    const std::string ended = "RequestAsync Result ==> url:" + Url() + " json:";
+    EXPECT_EQ(std::count(Log.DevLines().begin(), Log.DevLines().end(), sent), 3);
+    EXPECT_EQ(std::count_if(Log.DevLines().begin(), Log.DevLines().end(),
+                            [&](const std::string& l) { return l.starts_with(ended); }),
+              3);
 }
 
 TEST_F(HttpManagerTest, RefusalsWithAMessageAreLoggedAndStillHandedOver) {

@@ -124,7 +124,12 @@ TEST_F(RequestManagerTest, InitHandsTheConfigurationOverBeforeTheAnswersArrive) 
     Data().ConfigS2CData = ConfigS2CData{};
     Data().ConfigS2CData->InitCoin = 77;
     std::vector<std::string> handedOver;
-    NetHooks::Instance().SetCommonConfig = [&](const std::string& json) { handedOver.push_back(json); };
+    std::vector<std::string> sentBeforeHandOver;  // request lines written before the hand-over
+    NetHooks::Instance().SetCommonConfig = [&](const std::string& json) {
+        handedOver.push_back(json);
+        for (const auto& line : Log.DevLines())
+            if (line.starts_with("RequestAsync ==> url:")) sentBeforeHandOver.push_back(line);
+    };
     Peer.SetPathDefault(
         "/goods/inter/shelves/rod/topn",
         {200, R"({"bizCode":"SUC-CODE","bizResp":["9_2.00","8_1.00"]})", "application/json", 0.3});
@@ -134,6 +139,14 @@ TEST_F(RequestManagerTest, InitHandsTheConfigurationOverBeforeTheAnswersArrive) 
 
     RequestManager::Instance().Init();
     ASSERT_EQ(handedOver.size(), 1u);
+    // Ranking first, then gold reward info, then the hand-over.
+    ASSERT_EQ(sentBeforeHandOver.size(), 2u);
+    EXPECT_TRUE(sentBeforeHandOver[0].starts_with("RequestAsync ==> url:" + Peer.Origin() +
+                                                  "/goods/inter/shelves/rod/topn "))
+        << sentBeforeHandOver[0];
+    EXPECT_TRUE(sentBeforeHandOver[1].starts_with("RequestAsync ==> url:" + Peer.Origin() +
+                                                  "/goods/inter/shelves/encourage/listing "))
+        << sentBeforeHandOver[1];
     EXPECT_FALSE(InfoCache::Instance().Ranking);
     EXPECT_FALSE(GoldRewardInfo::S2C());
     auto config = nlohmann::json::parse(handedOver[0]);
