@@ -2,6 +2,7 @@
 
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
+#include "game/ui/UIManager.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/TemplateRefs.h"
@@ -26,7 +27,11 @@ void Game::Init() {
 void Game::HeZiAdd() {
     auto& users = UserManager::Instance();
     int count = users.UserData ? users.UserData->HeZiCount : 7;
-    if (count < 8 && ShowHeZiAddPanel) ShowHeZiAddPanel();
+    if (count >= 8) return;
+    if (ShowHeZiAddPanel)
+        ShowHeZiAddPanel();
+    else if (UIManager* ui = UIManager::Instance())
+        ui->ShowPanel(HeZiAddPanelName);
 }
 
 void Game::Update(float dt) {

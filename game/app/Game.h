@@ -10,8 +10,9 @@
 
 class Game : public engine::ComponentT<Game>, public PuzzleScene {
 public:
-    // The extra-slot offer (its panel belongs to the level-end screens); empty: nothing opens.
+    // Opens the extra-slot offer. Empty (the default): the panel manager shows "HeZiAddPanel".
     static inline std::function<void()> ShowHeZiAddPanel;
+    static constexpr const char* HeZiAddPanelName = "HeZiAddPanel";
 
     void Init();
     void HeZiAdd();

@@ -12,6 +12,7 @@
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
+#include "game/puzzle/VanishEffect.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
 #include "game/ui/GoldUtil.h"
@@ -71,6 +72,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<TextImageUtil>("TextImageUtil");
     engine::ComponentRegistry::Register<UIFixUtil>("UIFixUtil");
     engine::ComponentRegistry::Register<UIHollowOutImage>("UIHollowOutImage");
+    engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 
 void ConfigureGame(const BootOptions& options) {

@@ -61,5 +61,8 @@ bool AndroidSdk::isSSReview() {
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("AndroidSdk: isSSReview failed: ") + e.what());
         return false;
+    } catch (...) {
+        engine::Log::Error("AndroidSdk: isSSReview failed with an unknown error");
+        return false;
     }
 }

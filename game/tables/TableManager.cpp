@@ -14,7 +14,11 @@ std::runtime_error Failure(std::string_view resource, const std::string& what) {
 
 void TableManager::Init() {
     auto bytes = engine::Resources::ReadBytes(ResourcePath);
-    if (!bytes) throw Failure(ResourcePath, "resource not found");
+    if (!bytes) {
+        // The same line the resource loader writes for any text asset it cannot find.
+        engine::Log::Error("GetTextAsset not find path: " + std::string(ResourcePath));
+        throw Failure(ResourcePath, "resource not found");
+    }
     InitFromBytes(*bytes, ResourcePath);
 }
 

@@ -1,7 +1,9 @@
 #include "game/app/Game.h"
 #include "game/app/GameStart.h"
 #include "game/player/UserManager.h"
+#include "game/ui/UIManager.h"
 
+#include "engine/log/Log.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
 
@@ -132,12 +134,30 @@ TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
     game->HeZiAdd();
     EXPECT_EQ(opened, 1);
 
+    // Without a hook the click asks the panel manager for the offer by its panel name.
+    Game::ShowHeZiAddPanel = nullptr;
+    auto* ui = root->CreateChild("UIManager")->AddComponent<UIManager>();
+    ui->PanelCanvas = engine::Handle<engine::Node>(root->CreateChild("PanelCanvas"));
+    {
+        engine::LogCapture log;
+        game->HeZiAdd();
+        // Until the offer's template ships, the manager reports it missing.
+        EXPECT_TRUE(ui->IsOpen(Game::HeZiAddPanelName) || log.HasError("panels/HeZiAddPanel"))
+            << "the offer was not asked for";
+    }
+
     users.UserData->HeZiCount = 8;
     game->SetHeZiAdd();
     EXPECT_FALSE(holder->ActiveSelf());
+    Game::ShowHeZiAddPanel = [&] { ++opened; };
     game->HeZiAdd();
     EXPECT_EQ(opened, 1);  // with eight slots a click opens nothing
     Game::ShowHeZiAddPanel = nullptr;
+    {
+        engine::LogCapture log;
+        game->HeZiAdd();
+        EXPECT_TRUE(log.Errors().empty());
+    }
     FrameLoop::Instance().Shutdown();
     game::SingletonRegistry::ResetAll();
 }

@@ -234,6 +234,9 @@ TEST_F(HostBridge, OnlyTheReviewFlagSurvivesAFailingHost) {
     engine::LogCapture log;
     EXPECT_FALSE(AndroidSdk::isSSReview());
     EXPECT_TRUE(log.HasError("isSSReview"));
+    Host->FailsWithForeignError = true;  // any failure of the bridge, not only the host's own error
+    EXPECT_FALSE(AndroidSdk::isSSReview());
+    Host->FailsWithForeignError = false;
 
     Host->FailingMethod = "getIDCode";
     EXPECT_THROW(SdkManager::Instance().getIDCode(), HostCallError);

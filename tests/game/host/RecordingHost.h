@@ -17,11 +17,15 @@ struct RecordingHost : IHost {
     std::vector<CallRecord> Calls;
     std::map<std::string, std::string, std::less<>> Answers;  // method -> result text
     std::string FailingMethod;                                // this one throws
+    bool FailsWithForeignError = false;                       // ... something not a std::exception
 
     std::string CallStatic(std::string_view hostClass, std::string_view method,
                            const std::vector<std::string>& args) override {
         Calls.push_back({std::string(hostClass), std::string(method), args});
-        if (method == FailingMethod) throw HostCallError("no such method: " + std::string(method));
+        if (method == FailingMethod) {
+            if (FailsWithForeignError) throw 42;
+            throw HostCallError("no such method: " + std::string(method));
+        }
         auto it = Answers.find(method);
         return it == Answers.end() ? std::string() : it->second;
     }

@@ -143,7 +143,11 @@ TEST_F(TablesTest, InitReadsTheResourceAndNamesItInEveryFailure) {
         }
         return std::string("(no error)");
     };
-    EXPECT_EQ(initError(), "Tables/tables: resource not found");
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(initError(), "Tables/tables: resource not found");
+        EXPECT_TRUE(log.HasError("GetTextAsset not find path: Tables/tables"));
+    }
 
     FileUtil::WriteAllText(root / "Tables/tables.bytes", "{\"list\":[]}");
     EXPECT_EQ(initError(), "Tables/tables: not a gzip stream");
