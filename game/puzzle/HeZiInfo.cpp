@@ -84,7 +84,12 @@ void HeZiInfo::EndFlightOut() {
                                          s.Z * ::CellInfo::MoveScale});
     }
     cellInfo->HeZiInfo = nullptr;
-    // The cells under the returning cell's shelf spot are covered again.
+    // The cells under the returning cell's shelf spot are covered again. A cell that was under it
+    // and has since gone on to the table is no longer in the stack: linking it back would grey it
+    // out on the table, where nothing can ever uncover it, so the stack below is found anew.
+    const bool belowLeftForTable = std::any_of(cellInfo->DownCellInfos.begin(), cellInfo->DownCellInfos.end(),
+                                               [](const ::CellInfo* d) { return d->IsInZhuoZi; });
+    if (belowLeftForTable) cellInfo->SetDownCellInfo(false);
     const auto downs = cellInfo->DownCellInfos;
     for (::CellInfo* d : downs) {
         d->SetDownCellInfo(true);

@@ -149,6 +149,53 @@ TEST_F(ToolsTest, UndoSendsTheRightmostCellBackAndCoversTheStackAgain) {
     ASSERT_TRUE(TapAndLand(top)) << "the returned cell can be tapped again";
 }
 
+TEST_F(ToolsTest, AnUndoOverACellThatWentOnToTheTableCoversTheShelfAndNotTheTable) {
+    StartAt(3);
+    // A shown stack of three: top, the cell under it, and the one under that.
+    CellInfo* top = nullptr;
+    for (auto* c : Tappable()) {
+        if (c->DownCellInfos.empty() || !c->DownCellInfos[0]->Cell->ActiveSelf()) continue;
+        CellInfo* under = c->DownCellInfos[0];
+        if (!under->DownCellInfos.empty() && under->DownCellInfos[0]->Cell->ActiveSelf()) {
+            top = c;
+            break;
+        }
+    }
+    ASSERT_NE(top, nullptr);
+    CellInfo* under = top->DownCellInfos[0];
+    CellInfo* deeper = under->DownCellInfos[0];
+    // Three more cells from other stacks, all of kinds nothing else in the box has.
+    std::vector<CellInfo*> others;
+    for (auto* c : Tappable())
+        if (c->GroupInfo != top->GroupInfo || c->GroupIndex != top->GroupIndex)
+            if (others.size() < 3) others.push_back(c);
+    ASSERT_EQ(others.size(), 3u);
+    others[0]->CellId = top->CellId = 1;
+    others[1]->CellId = 2;
+    others[2]->CellId = 3;
+    under->CellId = 4;
+    for (CellInfo* c : {others[0], others[1], others[2], top})
+        ASSERT_TRUE(TapAndLand(c));
+    ASSERT_TRUE(TapAndLand(under));
+    RunUntilSettled();
+    ASSERT_EQ(BoxText(), "AABCD...");
+    ASSERT_TRUE(Core().HeZiRemoveCellInfo());  // the singles B, C and D go to the table
+    RunUntilSettled();
+    ASSERT_EQ(under->ZhuoZiInfo, Core().ZhuoZiInfos[2].get());
+    ASSERT_EQ(top->HeZiInfo, Core().HeZiInfos[1].get()) << "the top cell is the rightmost";
+
+    ASSERT_TRUE(Core().HeZiUndoCellInfo());
+    RunUntilSettled();
+    Loop().RunSeconds(0.2);
+    EXPECT_EQ(top->HeZiInfo, nullptr);
+    EXPECT_FLOAT_EQ(under->CellImage->GetColor().R, 1.f) << "a table cell is never covered";
+    EXPECT_LT(deeper->CellImage->GetColor().R, 0.5f) << "the top cell is over it again";
+    EXPECT_EQ(deeper->UpCellInfos, std::vector<CellInfo*>{top});
+    ExpectInvariants("after the undo");
+    ASSERT_TRUE(TapAndLand(under)) << "the table cell can still be tapped";
+    EXPECT_EQ(BoxText(), "AD......");
+}
+
 TEST_F(ToolsTest, UndoTakesTheRightmostCellWhichNeedNotBeTheLastTapped) {
     StartAt(1);
     SetKinds("ABACDEFGHIJKLMN");
