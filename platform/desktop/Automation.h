@@ -3,7 +3,7 @@
 // test and buttons; time passes frame by frame on the virtual clock).
 //
 //   frames N            run N frames of 1/60 s             wait SECONDS   run frames for that long
-//   tap NODE_PATH       tap the centre of a node ("UI/Layer2/MainPanel/RemoveBtn")
+//   tap NODE_PATH       tap the centre of a node ("Main/UI/Layer4/MessagePanel/main/Ok")
 //   tapxy X Y           tap a point in design pixels (1080x1920, origin top left)
 //   tapcell INDEX       tap the board cell with that index (see `state board`)
 //   type TEXT           type into the focused text input
