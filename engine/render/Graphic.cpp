@@ -40,7 +40,10 @@ void Quad(SDL_Renderer* r, const DrawInfo& info, SDL_Texture* tex, const SDL_Rec
     if (AxisAligned(m)) {
         Vec2 tl = m.Apply({local.X, local.Y + local.H});
         Vec2 br = m.Apply({local.X + local.W, local.Y});
-        SDL_FRect dst{tl.X, tl.Y, br.X - tl.X, br.Y - tl.Y};
+        // Whole-pixel edges: pieces that meet (9-slice parts) then share their edge exactly.
+        float x0 = std::round(tl.X), y0 = std::round(tl.Y), x1 = std::round(br.X), y1 = std::round(br.Y);
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
         if (tex) {
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);
