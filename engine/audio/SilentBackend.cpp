@@ -10,16 +10,16 @@ namespace engine {
 
 std::shared_ptr<AudioClip> SilentBackend::Load(const std::filesystem::path& file, std::string& error) {
     // Only the length is needed; SDL reads WAV files without an audio device.
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.string().c_str(), &wavFormat, &buffer, &length)) {
         error = std::string("silent output reads WAV files only: ") + SDL_GetError();
         return nullptr;
     }
     SDL_FreeWAV(buffer);
     const double bytesPerSecond =
-        static_cast<double>(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+        static_cast<double>(wavFormat.freq) * wavFormat.channels * (SDL_AUDIO_BITSIZE(wavFormat.format) / 8);
     if (bytesPerSecond <= 0) {
         error = "WAV file has no sample rate";
         return nullptr;

@@ -26,6 +26,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIMessageBox.h"
 #include "game/ui/UIUtil.h"
+#include "game/ui/UiGameComponents.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"
@@ -62,16 +63,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<GameStart>("GameStart");
     engine::ComponentRegistry::Register<Game>("Game");
     engine::ComponentRegistry::Register<HostCallback>("HostCallback");
-    engine::ComponentRegistry::Register<UIManager>("UIManager");
-    engine::ComponentRegistry::Register<LoadingPanel>("LoadingPanel");
-    engine::ComponentRegistry::Register<MessagePanel>("MessagePanel");
-    engine::ComponentRegistry::Register<Tip>("Tip");
-    engine::ComponentRegistry::Register<ButtonHander>("ButtonHander");
-    engine::ComponentRegistry::Register<GoldUtil>("GoldUtil");
-    engine::ComponentRegistry::Register<TextUtil>("TextUtil");
-    engine::ComponentRegistry::Register<TextImageUtil>("TextImageUtil");
-    engine::ComponentRegistry::Register<UIFixUtil>("UIFixUtil");
-    engine::ComponentRegistry::Register<UIHollowOutImage>("UIHollowOutImage");
+    RegisterUiGameComponents();
     engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 

@@ -17,6 +17,7 @@
 #include "game/ui/UIHollowOutImage.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIUtil.h"
+#include "game/ui/UiGameComponents.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/input/EventSystem.h"
@@ -62,16 +63,7 @@ namespace uitest {
 
 inline void RegisterGameUi() {
     engine::RegisterUiComponents();
-    engine::ComponentRegistry::Register<UIManager>("UIManager");
-    engine::ComponentRegistry::Register<LoadingPanel>("LoadingPanel");
-    engine::ComponentRegistry::Register<MessagePanel>("MessagePanel");
-    engine::ComponentRegistry::Register<Tip>("Tip");
-    engine::ComponentRegistry::Register<ButtonHander>("ButtonHander");
-    engine::ComponentRegistry::Register<GoldUtil>("GoldUtil");
-    engine::ComponentRegistry::Register<TextUtil>("TextUtil");
-    engine::ComponentRegistry::Register<TextImageUtil>("TextImageUtil");
-    engine::ComponentRegistry::Register<UIFixUtil>("UIFixUtil");
-    engine::ComponentRegistry::Register<UIHollowOutImage>("UIHollowOutImage");
+    RegisterUiGameComponents();
     engine::ComponentRegistry::Register<LifePanel>("LifePanel");
     engine::ComponentRegistry::Register<StillPanel>("StillPanel");
     engine::ComponentRegistry::Register<BasePanel>("MainPanel");  // stands in for the play screen
