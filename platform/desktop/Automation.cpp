@@ -119,6 +119,15 @@ std::string Automation::Execute(const std::string& rawLine) {
             bool ok = _hooks.HostMessage && _hooks.HostMessage(rest);
             if (_hooks.RunFrames) _hooks.RunFrames(1);
             answer = ok ? nlohmann::json{{"ok", true}} : Fail("no host to deliver to");
+        } else if (cmd == "video") {
+            auto request = _hooks.RequestVideo ? _hooks.RequestVideo : RequestVideoOf;
+            if (!request || (!rest.empty() && rest != "inter")) {
+                answer = Fail(request ? "video takes nothing or \"inter\"" : "no host to ask");
+            } else {
+                request(rest == "inter");
+                if (_hooks.RunFrames) _hooks.RunFrames(1);
+                answer = {{"ok", true}};
+            }
         } else if (cmd == "clock") {
             double v = 0;
             if (!ParseFloat(rest, v) || std::fabs(v) > 1e9) {

@@ -8,6 +8,7 @@
 //   tapcell INDEX       tap the board cell with that index (see `state board`)
 //   type TEXT           type into the focused text input
 //   host JSON           deliver a host message as the phone's host would
+//   video [inter]       ask the host for a rewarded video (or an interstitial) as the game does
 //   clock SECONDS       shift the wall clock (days pass for daily rewards)
 //   state [PART]        dump state: every registered part, or one ("player", "board", ...)
 //   screenshot FILE     render the current frame to a PNG
@@ -36,12 +37,14 @@ public:
         std::function<bool(const std::string& json)> HostMessage;  // hands a message to the host bridge
         std::function<void(const std::string& text)> Type;         // text input
         std::function<void()> Quit;
-        std::function<engine::Node*(int index)> CellNode;  // the scene object of a board cell
+        std::function<engine::Node*(int index)> CellNode;     // the scene object of a board cell
+        std::function<void(bool interstitial)> RequestVideo;  // as the game asks the host
     };
 
     explicit Automation(Hooks hooks) : _hooks(std::move(hooks)) {}
     // The scene object of a board cell by index (set by the game's wiring).
     static inline std::function<engine::Node*(int index)> CellNodeOf;
+    static inline std::function<void(bool interstitial)> RequestVideoOf;
 
     // Parts of the `state` answer; other subsystems add theirs ("player", "board", "panels", ...).
     static std::map<std::string, std::function<nlohmann::json()>>& StateParts();

@@ -3,6 +3,7 @@
 #include "platform/desktop/DesktopOptions.h"
 
 #include "engine/ui/TextInput.h"
+#include "game/host/SdkManager.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/GroupInfo.h"
@@ -25,6 +26,19 @@ void WireDesktopUi() {
 
 // The board and the player record in the automation state, and taps on cells by index.
 void WireDesktopGame() {
+    // A video asked for from the automation port, as a reward panel would; its outcome shows in
+    // the "video" part of the state.
+    static nlohmann::json lastVideo = nullptr;
+    lastVideo = nullptr;
+    Automation::RequestVideoOf = [](bool interstitial) {
+        if (interstitial) {
+            SdkManager::Instance().onVideoPlayInter();
+            return;
+        }
+        lastVideo = {{"pending", true}};
+        SdkManager::Instance().onVideoPlay([](bool completed) { lastVideo = {{"completed", completed}}; });
+    };
+    Automation::StateParts()["video"] = [] { return lastVideo; };
     Automation::CellNodeOf = [](int index) -> engine::Node* {
         for (auto& c : MainLogicManager::Instance().CellInfos)
             if (c->Index == index && c->IsActive) return c->Cell.Get();

@@ -53,3 +53,23 @@ TEST(Automation, ScreenshotIsADesignSizedPicture) {
     game.Send("quit");
     fs::remove_all(dir);
 }
+
+TEST(Automation, ARewardedVideoReportsItsOutcomeToTheGame) {
+    struct Case {
+        const char* Outcome;
+        bool Completed;
+    } cases[] = {{"complete", true}, {"error", false}};
+    for (auto& c : cases) {
+        fs::path dir = TempDir(std::string("video-") + c.Outcome);
+        GameProcess game(dir / "data", {"--video-seconds", "1", "--video-outcome", c.Outcome});
+        ASSERT_TRUE(game.Ready());
+        game.Send("wait 2");
+        ASSERT_TRUE(game.Send("video").value("ok", false));
+        EXPECT_EQ(game.Send("state video")["state"]["video"], (nlohmann::json{{"pending", true}}));
+        game.Send("wait 1.5");
+        EXPECT_EQ(game.Send("state video")["state"]["video"], (nlohmann::json{{"completed", c.Completed}}))
+            << c.Outcome;
+        game.Send("quit");
+        fs::remove_all(dir);
+    }
+}
