@@ -42,15 +42,6 @@ constexpr std::size_t HeaderSize = 10;
     throw std::runtime_error(what);
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xff));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xff));
-}
-
 // Reads the container front to back; every read checks the bytes that are left first.
 class Reader {
 public:
@@ -101,18 +92,33 @@ std::vector<std::uint8_t> FileUtil::SerializeTables(const SerializableData& data
     std::size_t total = HeaderSize;
     for (const auto& e : data.datas)
         total += 6 + e.Name.size() + e.Bytes.size();
-    std::vector<std::uint8_t> out;
-    out.reserve(total);
-    out.insert(out.end(), std::begin(Magic), std::end(Magic));
-    PutU16(out, ContainerVersion);
-    PutU32(out, static_cast<std::uint32_t>(data.datas.size()));
+    // Written into a buffer of the final size through one cursor (vector::insert after reserve
+    // trips a false -Wstringop-overflow in optimised g++ 12 builds).
+    std::vector<std::uint8_t> out(total);
+    std::size_t at = 0;
+    auto put = [&](const void* p, std::size_t n) {
+        if (n) std::memcpy(out.data() + at, p, n);
+        at += n;
+    };
+    auto put16 = [&](std::uint16_t v) {
+        const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+        put(b, 2);
+    };
+    auto put32 = [&](std::uint32_t v) {
+        const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+        put(b, 4);
+    };
+    put(Magic, sizeof Magic);
+    put16(ContainerVersion);
+    put32(static_cast<std::uint32_t>(data.datas.size()));
     for (const auto& e : data.datas) {
         if (e.Name.size() > UINT16_MAX) Fail("table container: entry name longer than 65535 bytes");
         if (e.Bytes.size() > UINT32_MAX) Fail("table container: entry '" + e.Name + "' is larger than 4 GiB");
-        PutU16(out, static_cast<std::uint16_t>(e.Name.size()));
-        out.insert(out.end(), e.Name.begin(), e.Name.end());
-        PutU32(out, static_cast<std::uint32_t>(e.Bytes.size()));
-        out.insert(out.end(), e.Bytes.begin(), e.Bytes.end());
+        put16(static_cast<std::uint16_t>(e.Name.size()));
+        put(e.Name.data(), e.Name.size());
+        put32(static_cast<std::uint32_t>(e.Bytes.size()));
+        put(e.Bytes.data(), e.Bytes.size());
     }
     return out;
 }

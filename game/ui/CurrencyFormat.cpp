@@ -150,8 +150,8 @@ std::string ScaledDigits(float amount, int decimals) {
     if (integerDigits < 0) return "0";
     std::string scaled;
     if (static_cast<std::size_t>(integerDigits) >= value.digits.size()) {
-        scaled =
-            value.digits + std::string(static_cast<std::size_t>(integerDigits) - value.digits.size(), '0');
+        scaled = value.digits;
+        scaled.append(static_cast<std::size_t>(integerDigits) - value.digits.size(), '0');
     } else {
         scaled = RoundDigits(value.digits, integerDigits);
         if (scaled.empty()) scaled = "0";
