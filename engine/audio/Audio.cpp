@@ -1,5 +1,8 @@
 #include "engine/audio/Audio.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "engine/audio/MixerBackend.h"
 #include "engine/audio/SilentBackend.h"
 #include "engine/log/Log.h"
@@ -20,11 +23,26 @@ Output& Current() {
 }
 }  // namespace
 
+// Whether the machine offers any sound output at all: a sound card, or a sound server's socket.
+// Without one, SDL's ALSA attempt only fills the terminal with library noise.
+static bool AnySoundOutput() {
+    if (std::getenv("SDL_AUDIODRIVER")) return true;  // the user chose a driver: let SDL try it
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (std::getenv("PULSE_SERVER")) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        for (const char* sock : {"pulse/native", "pipewire-0"})
+            if (std::filesystem::exists(std::filesystem::path(run) / sock, ec)) return true;
+    return false;
+}
+
 bool Audio::Open(Mode mode) {
     Close();
     Output& out = Current();
     ++out.Generation;
-    if (mode == Mode::Auto) {
+    if (mode == Mode::Auto && !AnySoundOutput()) {
+        Log::Error("Audio: no sound device on this machine, sounds stay silent");
+    } else if (mode == Mode::Auto) {
         std::string error;
         if (auto mixer = MixerBackend::Open(error)) {
             out.Backend = std::move(mixer);
