@@ -75,9 +75,8 @@ void Report(benchmark::State& state, std::vector<double>& ms) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 
-void BM_PanelScreen200LabelsCached(benchmark::State& state) {
-    Screen screen;
-    screen.renderer->Render(*engine::FrameLoop::Instance().Scene());  // first frame lays everything out
+// Draws one frame per iteration and reports the median and p95 frame times.
+void TimeFrames(benchmark::State& state, Screen& screen) {
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -87,20 +86,19 @@ void BM_PanelScreen200LabelsCached(benchmark::State& state) {
     }
     Report(state, ms);
 }
+
+void BM_PanelScreen200LabelsCached(benchmark::State& state) {
+    Screen screen;
+    screen.renderer->Render(*engine::FrameLoop::Instance().Scene());  // first frame lays everything out
+    TimeFrames(state, screen);
+}
 BENCHMARK(BM_PanelScreen200LabelsCached)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The parts of that frame: the clear alone, the panel frame alone, the labels alone.
 void BM_FramePart(benchmark::State& state) {
     Screen screen(state.range(0) != 0, static_cast<int>(state.range(1)));
     screen.renderer->Render(*engine::FrameLoop::Instance().Scene());
-    std::vector<double> ms;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        screen.renderer->Render(*engine::FrameLoop::Instance().Scene());
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    Report(state, ms);
+    TimeFrames(state, screen);
 }
 BENCHMARK(BM_FramePart)
     ->ArgNames({"frame", "labels"})

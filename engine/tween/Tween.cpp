@@ -155,29 +155,27 @@ TweenHandle Tweens::LocalMoveY(Node* n, float to, float d) {
         1, [n] { return Tween::Values{n->LocalPosition().Y}; },
         [n](const Tween::Values& v) { n->SetLocalY(v[0]); }, {to}, d, n);
 }
-TweenHandle Tweens::LocalMove(Node* n, Vec3 to, float d) {
-    return Raw(
+namespace {
+// A tween of one three-part property of a node (read by `get`, written by `set`).
+template <class Get, class Set> TweenHandle NodeVec3(Node* n, Get get, Set set, Vec3 to, float d) {
+    return Tweens::Raw(
         3,
-        [n] {
-            auto p = n->LocalPosition();
+        [n, get] {
+            Vec3 p = (n->*get)();
             return Tween::Values{p.X, p.Y, p.Z};
         },
-        [n](const Tween::Values& v) {
-            n->SetLocalPosition({v[0], v[1], v[2]});
+        [n, set](const Tween::Values& v) {
+            (n->*set)(Vec3{v[0], v[1], v[2]});
         },
         {to.X, to.Y, to.Z}, d, n);
 }
+}  // namespace
+
+TweenHandle Tweens::LocalMove(Node* n, Vec3 to, float d) {
+    return NodeVec3(n, &Node::LocalPosition, &Node::SetLocalPosition, to, d);
+}
 TweenHandle Tweens::Move(Node* n, Vec3 to, float d) {
-    return Raw(
-        3,
-        [n] {
-            auto p = n->WorldPosition();
-            return Tween::Values{p.X, p.Y, p.Z};
-        },
-        [n](const Tween::Values& v) {
-            n->SetWorldPosition({v[0], v[1], v[2]});
-        },
-        {to.X, to.Y, to.Z}, d, n);
+    return NodeVec3(n, &Node::WorldPosition, &Node::SetWorldPosition, to, d);
 }
 TweenHandle Tweens::AnchorMove(Node* n, Vec2 to, float d) {
     return Raw(
@@ -192,16 +190,7 @@ TweenHandle Tweens::AnchorMove(Node* n, Vec2 to, float d) {
         {to.X, to.Y}, d, n);
 }
 TweenHandle Tweens::Scale(Node* n, Vec3 to, float d) {
-    return Raw(
-        3,
-        [n] {
-            auto s = n->LocalScale();
-            return Tween::Values{s.X, s.Y, s.Z};
-        },
-        [n](const Tween::Values& v) {
-            n->SetLocalScale(Vec3{v[0], v[1], v[2]});
-        },
-        {to.X, to.Y, to.Z}, d, n);
+    return NodeVec3(n, &Node::LocalScale, static_cast<void (Node::*)(Vec3)>(&Node::SetLocalScale), to, d);
 }
 TweenHandle Tweens::RotateZ(Node* n, float to, float d) {
     return Raw(
