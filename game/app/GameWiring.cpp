@@ -12,6 +12,7 @@
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
+#include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/VanishEffect.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
@@ -64,6 +65,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<Game>("Game");
     engine::ComponentRegistry::Register<HostCallback>("HostCallback");
     RegisterUiGameComponents();
+    RegisterPuzzleComponents();
     engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 

@@ -69,6 +69,21 @@ void BoardArt::Background() {
     bg.Fill(Ellipse(540, 160, 900, 520),
             RadialEllipse(540, 160, 900, 520, Color{1, 1, 1, 0.35f}, Color{1, 1, 1, 0}));
     _out.Save("Atlas/Board/background", bg, "board");
+
+    // The same wallpaper as a seamless tile (two staggered rows of dots), repeated over a
+    // canvas of any shape.
+    Canvas tile(144, 144);
+    const Color mid = top.Mix(bottom, 0.45f);
+    tile.Fill(RoundRect(-10, -10, 164, 164, 0), [=](float x, float y) {
+        const float cell = 72.f;
+        const float row = std::floor(y / cell);
+        const float ox = std::fmod(row, 2.f) * cell * 0.5f;
+        const float gx = std::fmod(x + ox, cell) - cell / 2, gy = std::fmod(y, cell) - cell / 2;
+        const float d = std::sqrt(gx * gx + gy * gy);
+        const float a = std::clamp(9.5f - d, 0.f, 1.f) * 0.16f;
+        return mid.Mix(dot, a);
+    });
+    _out.Save("Atlas/Board/wall_tile", tile, "board");
 }
 
 void BoardArt::Shelf() {

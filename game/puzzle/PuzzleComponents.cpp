@@ -1,0 +1,9 @@
+#include "game/puzzle/PuzzleComponents.h"
+
+#include "game/puzzle/TableBackdrop.h"
+
+#include "engine/scene/Template.h"
+
+void RegisterPuzzleComponents() {
+    engine::ComponentRegistry::Register<TableBackdrop>("TableBackdrop");
+}
