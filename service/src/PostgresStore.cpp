@@ -73,7 +73,7 @@ bool PostgresStore::Ping(std::string& error) {
     try {
         auto connection = Take();
         try {
-            connection->Query("SELECT 1");
+            connection->Query("SELECT count(*) FROM meta");  // the layout is there and readable
         } catch (...) {
             Give(std::move(connection));
             throw;

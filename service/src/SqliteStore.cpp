@@ -25,7 +25,7 @@ bool SqliteStore::Ping(std::string& error) {
     std::lock_guard<std::mutex> lock(_mutex);
     try {
         if (!_sql) throw StoreError("the database is not open");
-        _sql->Query("SELECT count(*) FROM meta");
+        _sql->Query("SELECT count(*) FROM meta");  // the layout is there and readable
         return true;
     } catch (const StoreError& e) {
         error = e.what();

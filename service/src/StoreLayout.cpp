@@ -21,16 +21,16 @@ void Run(SqlConnection& sql, const char* statement) {
 
 }  // namespace
 
-StoreLayout::Meta StoreLayout::Prepare(SqlConnection& sql, int64_t now, const std::string& name) {
+StoreLayout::Meta StoreLayout::Prepare(SqlConnection& sql, int64_t now, const std::string& name, int64_t upTo) {
     sql.Begin();
     try {
         sql.LockLayout();
         int64_t found = sql.LayoutVersion();
         if (found > Version)
             throw StoreError(name + " was written by a later service (layout " + std::to_string(found) + ")");
-        if (found < 1) Step1(sql, now);
-        if (found < 2) Step2(sql);
-        if (found < Version) sql.SetLayoutVersion(Version);
+        if (found < 1 && upTo >= 1) Step1(sql, now);
+        if (found < 2 && upTo >= 2) Step2(sql);
+        if (found < upTo) sql.SetLayoutVersion(upTo);
         static_assert(Version == 2, "every layout version has its step above");
         Meta meta;
         SqlRows rows = sql.Query("SELECT key, value FROM meta");

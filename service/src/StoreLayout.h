@@ -20,8 +20,9 @@ public:
 
     // Lays out an empty database or upgrades an older layout, in one transaction (an
     // interrupted upgrade leaves the old layout whole), then reads the meta values. A database of
-    // a later layout is left untouched: StoreError saying so.
-    static Meta Prepare(SqlConnection& sql, int64_t now, const std::string& name);
+    // a later layout is left untouched: StoreError saying so. `upTo` stops at an earlier layout
+    // (for the tests of an upgrade).
+    static Meta Prepare(SqlConnection& sql, int64_t now, const std::string& name, int64_t upTo = Version);
 
 private:
     static void Step1(SqlConnection& sql, int64_t now);

@@ -112,6 +112,7 @@ private:
         int port = _ports[size_t(t) % _ports.size()];
         auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
         client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
         client->set_connection_timeout(2, 0);
         client->set_read_timeout(10, 0);
         std::mt19937 rng(1234u + unsigned(t));
@@ -158,6 +159,7 @@ private:
                 if (endpoint.find("mkaction") != std::string::npos) ++books.MaybeWithdrawals;
                 client = std::make_unique<httplib::Client>("127.0.0.1", port);
                 client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
                 client->set_connection_timeout(2, 0);
                 client->set_read_timeout(10, 0);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));

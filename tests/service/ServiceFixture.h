@@ -4,6 +4,8 @@
 #pragma once
 
 #include "service/src/GameService.h"
+#include "service/src/PgConnection.h"
+#include "service/src/SqliteConnection.h"
 #include "tests/service/PgScratch.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,7 @@ protected:
         client.reset();
         service.Stop();
         _pg.reset();
+        _otherPg.reset();
         std::filesystem::remove_all(_dir);
     }
 
@@ -77,6 +80,21 @@ protected:
         client.reset();
         service.Stop();
         StartService();
+    }
+
+    // A connection of the test's own to the service's database (to look, to lock, to break).
+    std::unique_ptr<service::SqlConnection> Direct() const {
+        if (Store() == StoreKind::Postgres) return std::make_unique<service::PgConnection>(options.DbPath);
+        return std::make_unique<service::SqliteConnection>(options.DbPath);
+    }
+    // Another empty database of the same kind; the service uses it from its next start.
+    void UseAnotherDatabase() {
+        if (Store() == StoreKind::Postgres) {
+            _otherPg = std::make_unique<PgScratch>();
+            options.DbPath = _otherPg->Uri();
+        } else {
+            options.DbPath = (_dir / "other.db").string();
+        }
     }
 
     // A fresh sign-code on every call, as the host makes one for every attempt.
@@ -134,7 +152,7 @@ protected:
 
 private:
     std::filesystem::path _dir;
-    std::unique_ptr<PgScratch> _pg;
+    std::unique_ptr<PgScratch> _pg, _otherPg;
 };
 
 // The suites whose every test runs once on SQLite and once on PostgreSQL.
