@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--max-connections") {
             if (!ParseInt(value(), 1, 1000000, options.MaxConnections)) {
-                std::fprintf(stderr, "shelfmatch-service: --max-connections takes a number from 1 to 1000000\n");
+                std::fprintf(stderr,
+                             "shelfmatch-service: --max-connections takes a number from 1 to 1000000\n");
                 return 2;
             }
         } else if (arg == "--economy") {

@@ -39,8 +39,8 @@ struct Connection {
     int Fd = -1;
     SSL* Tls = nullptr;
     bool Handshaken = false;
-    std::string In;         // bytes read and not yet answered
-    int64_t Since = 0;      // ms: when it was accepted or answered, or when the request in In began
+    std::string In;           // bytes read and not yet answered
+    int64_t Since = 0;        // ms: when it was accepted or answered, or when the request in In began
     bool Dispatched = false;  // a worker has it; the loop leaves it alone
     size_t RequestBytes = 0;  // the dispatched request's length at the front of In
     bool CloseAfter = false;
@@ -100,7 +100,8 @@ private:
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -203,8 +204,8 @@ struct FrontDoor::Impl {
         while (lineStart != std::string_view::npos) {
             lineStart += 2;
             size_t lineEnd = head.find("\r\n", lineStart);
-            std::string_view line = head.substr(lineStart, lineEnd == std::string_view::npos ? std::string_view::npos
-                                                                                               : lineEnd - lineStart);
+            std::string_view line = head.substr(
+                lineStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
             lineStart = lineEnd;
             size_t colon = line.find(':');
             if (colon == std::string_view::npos) continue;
@@ -270,7 +271,8 @@ struct FrontDoor::Impl {
         for (;;) {
             sockaddr_storage peer{};
             socklen_t peerSize = sizeof peer;
-            int fd = ::accept4(Listen, reinterpret_cast<sockaddr*>(&peer), &peerSize, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            int fd = ::accept4(Listen, reinterpret_cast<sockaddr*>(&peer), &peerSize,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
                 if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
@@ -382,7 +384,8 @@ struct FrontDoor::Impl {
                     (void)!::read(Wake, &count, sizeof count);
                 } else if (fd == Listen) {
                     if (!stopping) AcceptAll();
-                } else if (auto it = Open.find(fd); it != Open.end() && !it->second->Dispatched && !stopping) {
+                } else if (auto it = Open.find(fd);
+                           it != Open.end() && !it->second->Dispatched && !stopping) {
                     OnReadable(it->second.get());
                 }
             }
@@ -523,7 +526,8 @@ int FrontDoor::Start(const std::string& host, int port, std::string& error) {
 
     // Connections stay well below the descriptors the process may open (the database needs some).
     rlimit files{};
-    size_t room = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 128 ? size_t(files.rlim_cur) - 96 : 32;
+    size_t room =
+        getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 128 ? size_t(files.rlim_cur) - 96 : 32;
     d.Limit = std::min(size_t(std::max(1, d.Opt.MaxConnections)), room);
     d.Epoll = epoll_create1(EPOLL_CLOEXEC);
     d.Wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -57,11 +57,16 @@ SSL_CTX* MakeTlsContext(const std::string& cert, const std::string& key) {
 
 const char* Reason(int status) {
     switch (status) {
-    case 400: return "Bad Request";
-    case 408: return "Request Timeout";
-    case 411: return "Length Required";
-    case 431: return "Request Header Fields Too Large";
-    default: return "Error";
+    case 400:
+        return "Bad Request";
+    case 408:
+        return "Request Timeout";
+    case 411:
+        return "Length Required";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Error";
     }
 }
 
@@ -133,7 +138,8 @@ struct GameService::Running {
                 res.status = 405;
                 res.set_header("Allow", "POST");
                 res.set_content(
-                    ServiceHandler::RefusalBody(ServiceHandler::BadMethod, "endpoints take POST", now), JsonType);
+                    ServiceHandler::RefusalBody(ServiceHandler::BadMethod, "endpoints take POST", now),
+                    JsonType);
                 r->Log(req, 405, ServiceHandler::BadMethod, start);
             } else {
                 res.status = 404;
@@ -148,27 +154,29 @@ struct GameService::Running {
         server.Patch(".*", wrongVerb);
         server.Delete(".*", wrongVerb);
         // Answers httplib makes itself (a body over the limit, a malformed request) get an envelope too.
-        httplib::Server::HandlerWithResponse onError = [r](const httplib::Request& req, httplib::Response& res) {
+        httplib::Server::HandlerWithResponse onError = [r](const httplib::Request& req,
+                                                           httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             const char* code = res.status == 413   ? ServiceHandler::TooLarge
                                : res.status == 404 ? ServiceHandler::NoSuchPath
                                : res.status >= 500 ? ServiceHandler::StorageFailed
                                                    : ServiceHandler::BadParam;
-            std::string message = res.status == 413 ? "the request body is too large"
-                                  : res.status == 404
-                                      ? "no endpoint at this path"
-                                      : "the request could not be read (HTTP " + std::to_string(res.status) + ")";
+            std::string message = res.status == 413   ? "the request body is too large"
+                                  : res.status == 404 ? "no endpoint at this path"
+                                                      : "the request could not be read (HTTP " +
+                                                            std::to_string(res.status) + ")";
             res.set_content(ServiceHandler::RefusalBody(code, message, r->Settings.Clock()), JsonType);
             r->Log(req, res.status, code, std::chrono::steady_clock::now());
             return httplib::Server::HandlerResponse::Handled;
         };
         server.set_error_handler(onError);
-        server.set_exception_handler([r](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content(
-                ServiceHandler::RefusalBody(ServiceHandler::StorageFailed, "internal error", r->Settings.Clock()),
-                JsonType);
-        });
+        server.set_exception_handler(
+            [r](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+                res.status = 500;
+                res.set_content(ServiceHandler::RefusalBody(ServiceHandler::StorageFailed, "internal error",
+                                                            r->Settings.Clock()),
+                                JsonType);
+            });
     }
 };
 
@@ -189,7 +197,8 @@ bool GameService::Start(const Options& options) {
     if (!options.Economy.Validate(error)) return fail("economy settings: " + error);
     if (options.CertPath.empty() != options.KeyPath.empty())
         return fail("HTTPS needs both a certificate and a key");
-    if (options.Threads < 1 || options.MaxBodyBytes < 1 || options.RequestSeconds < 1 || options.MaxConnections < 1)
+    if (options.Threads < 1 || options.MaxBodyBytes < 1 || options.RequestSeconds < 1 ||
+        options.MaxConnections < 1)
         return fail("threads, body limit, request time and connections must be positive");
 
     auto running = std::make_unique<Running>();
@@ -197,8 +206,8 @@ bool GameService::Start(const Options& options) {
     if (!running->Settings.Clock) running->Settings.Clock = SystemSeconds;
     running->Store = PlayerStore::For(options.DbPath, options.Threads);
     if (!running->Store->Open(options.DbPath, running->Settings.Clock(), error)) return fail(error);
-    running->Handler = std::make_unique<ServiceHandler>(*running->Store, options.Economy, options.MaxBodyBytes,
-                                                        running->Settings.Clock);
+    running->Handler = std::make_unique<ServiceHandler>(*running->Store, options.Economy,
+                                                        options.MaxBodyBytes, running->Settings.Clock);
     if (!options.CertPath.empty()) {
         running->Tls.reset(MakeTlsContext(options.CertPath, options.KeyPath));
         if (!running->Tls) return fail("cannot use the certificate " + options.CertPath + " with its key");
@@ -214,7 +223,10 @@ bool GameService::Start(const Options& options) {
     door.Tls = running->Tls.get();
     Running* r = running.get();
     running->Door = std::make_unique<FrontDoor>(
-        door, [r](httplib::Stream& stream, bool close, bool& closed) { return r->Routes.Serve(stream, close, closed); },
+        door,
+        [r](httplib::Stream& stream, bool close, bool& closed) {
+            return r->Routes.Serve(stream, close, closed);
+        },
         [r](int status) { return r->Canned(status); });
     int port = running->Door->Start(options.Host, options.Port, error);
     if (port <= 0) return fail(error);

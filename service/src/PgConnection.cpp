@@ -53,7 +53,8 @@ PgConnection::PgConnection(const std::string& uri) {
         throw StoreError("cannot connect to PostgreSQL: " + why);
     }
     // Notices (such as "relation already exists, skipping") are not errors; keep them off stderr.
-    PQsetNoticeProcessor(_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        _conn, [](void*, const char*) {}, nullptr);
 }
 
 PgConnection::~PgConnection() {
@@ -67,11 +68,13 @@ bool PgConnection::IsUsable() const {
 SqlRows PgConnection::Query(const char* sql, std::initializer_list<SqlValue> params) {
     auto it = _prepared.find(std::string_view(sql));
     if (it == _prepared.end()) {
-        std::string name = "s" + std::to_string(_prepared.size());
+        std::string name = "s";  // (built in two steps: g++ 12 warns falsely on "s" + std::string)
+        name += std::to_string(_prepared.size());
         Result prepared(PQprepare(_conn, name.c_str(), sql, int(params.size()), nullptr), &PQclear);
         if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
             const char* state = PQresultErrorField(prepared.get(), PG_DIAG_SQLSTATE);
-            throw StoreError("PostgreSQL prepare failed: " + OneLine(Reason(prepared.get(), _conn).c_str()) + " in: " + sql,
+            throw StoreError("PostgreSQL prepare failed: " + OneLine(Reason(prepared.get(), _conn).c_str()) +
+                                 " in: " + sql,
                              IsRetryable(state));
         }
         it = _prepared.emplace(sql, std::move(name)).first;
@@ -92,12 +95,14 @@ SqlRows PgConnection::Query(const char* sql, std::initializer_list<SqlValue> par
         values.push_back(value.Kind == SqlValue::Null ? nullptr : texts[index].c_str());
         ++index;
     }
-    Result result(PQexecPrepared(_conn, it->second.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0),
-                  &PQclear);
+    Result result(
+        PQexecPrepared(_conn, it->second.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0),
+        &PQclear);
     ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-        throw StoreError("PostgreSQL statement failed: " + OneLine(Reason(result.get(), _conn).c_str()) + " in: " + sql,
+        throw StoreError("PostgreSQL statement failed: " + OneLine(Reason(result.get(), _conn).c_str()) +
+                             " in: " + sql,
                          IsRetryable(state));
     }
     int columns = PQnfields(result.get());
@@ -118,7 +123,8 @@ void PgConnection::Simple(const char* sql) {
     Result result(PQexec(_conn, sql), &PQclear);
     if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) {
         const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-        throw StoreError(std::string("PostgreSQL ") + sql + " failed: " + OneLine(Reason(result.get(), _conn).c_str()),
+        throw StoreError(std::string("PostgreSQL ") + sql +
+                             " failed: " + OneLine(Reason(result.get(), _conn).c_str()),
                          IsRetryable(state));
     }
 }

@@ -30,7 +30,8 @@ std::string PlayerStore::Redacted(const std::string& database) {
         if (colon != std::string::npos && colon < at) text.replace(colon + 1, at - colon - 1, "***");
     }
     // ...?password=secret&...
-    for (size_t key = text.find("password="); key != std::string::npos; key = text.find("password=", key + 1)) {
+    for (size_t key = text.find("password="); key != std::string::npos;
+         key = text.find("password=", key + 1)) {
         size_t value = key + 9;
         size_t end = text.find('&', value);
         text.replace(value, (end == std::string::npos ? text.size() : end) - value, "***");

@@ -43,7 +43,8 @@ std::unique_ptr<PgConnection> PostgresStore::Take() {
         }
         if (_open < _limit) break;
         // Every connection is busy: requests wait their turn, never beyond the read of a request.
-        if (!_returned.wait_for(lock, std::chrono::seconds(10), [&] { return !_idle.empty() || _open < _limit; }))
+        if (!_returned.wait_for(lock, std::chrono::seconds(10),
+                                [&] { return !_idle.empty() || _open < _limit; }))
             throw StoreError("no database connection came free within 10 s");
     }
     ++_open;

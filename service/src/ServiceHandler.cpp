@@ -162,7 +162,8 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return refuse(200, BadParam, "the request body is not a JSON object");
 
     try {
-        Context context{body, request.SignCode.front(), request.SignCount.front(), now, now >= 0 ? now / SecondsPerDay : 0, {}};
+        Context context{body, request.SignCode.front(),           request.SignCount.front(),
+                        now,  now >= 0 ? now / SecondsPerDay : 0, {}};
         auto version = TextMember(body, "ver-code", MaxHeaderChars);
         if (!version || version->empty()) throw BadRequest{"\"ver-code\" is missing"};
         auto uuid = TextMember(body, "squ-uuid", MaxHeaderChars);
@@ -185,7 +186,8 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
 }
 
 std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSession& s, Json& refusal) {
-    auto player = s.FindPlayer(c.Uuid);
+    bool checkCode = _settings.RefuseReusedSignCode;
+    auto player = checkCode ? s.StartRequest(c.Uuid) : s.FindPlayer(c.Uuid);
     if (!player) {
         refusal = Refuse(c, UnknownPlayer, "unknown player; register first");
         return std::nullopt;
@@ -196,18 +198,20 @@ std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSes
         return std::nullopt;
     }
     // The host makes a new sign-code for every attempt: one seen before is a request sent again.
-    if (_settings.RefuseReusedSignCode && !s.RememberSignCode(player->Id, c.SignCode, _settings.RememberedSignCodes)) {
+    if (checkCode &&
+        !s.RememberSignCode(player->Id, c.SignCode, player->Requests, _settings.RememberedSignCodes)) {
         refusal = Refuse(c, BadSign, "the sign-code header was already used by this player");
         return std::nullopt;
     }
     return player;
 }
 
-ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& s, PlayerStore::Player& player,
-                                                      int64_t reported, int64_t levels) {
+ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& s,
+                                                      PlayerStore::Player& player, int64_t reported,
+                                                      int64_t levels) {
     int64_t nowMs = c.Now * 1000;
-    auto triples = EconomyRules::Allow(player.TriplesDue, nowMs, _settings.TriplesPerSecond, _settings.TripleBurst,
-                                       _rules.CreditedTriples(reported));
+    auto triples = EconomyRules::Allow(player.TriplesDue, nowMs, _settings.TriplesPerSecond,
+                                       _settings.TripleBurst, _rules.CreditedTriples(reported));
     auto bonuses =
         EconomyRules::Allow(player.LevelsDue, nowMs, _settings.LevelsPerSecond, _settings.LevelBurst, levels);
     Credited credited{triples.Granted, _rules.TriplesGold(triples.Granted, player.Balance)};
@@ -215,7 +219,8 @@ ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& 
     if (triples.DueMs != player.TriplesDue || bonuses.DueMs != player.LevelsDue)
         s.SetAllowance(player.Id, triples.DueMs, bonuses.DueMs);
     // A level counts (for the ranking and the day's figures) whether or not its bonus fitted.
-    if (credited.Triples > 0 || levels > 0) s.Credit(player.Id, c.Day, credited.Gold, credited.Triples, levels);
+    if (credited.Triples > 0 || levels > 0)
+        s.Credit(player.Id, c.Day, credited.Gold, credited.Triples, levels);
     player.Balance += credited.Gold;
     player.Levels += levels;
     return credited;

@@ -18,7 +18,8 @@ namespace service {
 // file): the whole transaction may simply run again.
 class StoreError : public std::runtime_error {
 public:
-    explicit StoreError(const std::string& what, bool retry = false) : std::runtime_error(what), Retry(retry) {}
+    explicit StoreError(const std::string& what, bool retry = false)
+        : std::runtime_error(what), Retry(retry) {}
     bool Retry = false;
 };
 

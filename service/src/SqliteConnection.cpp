@@ -5,8 +5,8 @@
 namespace service {
 
 SqliteConnection::SqliteConnection(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &_db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
         sqlite3_close(_db);
@@ -33,7 +33,8 @@ SqliteConnection::~SqliteConnection() {
 
 SqliteStatement& SqliteConnection::Statement(const char* sql) {
     auto it = _statements.find(std::string_view(sql));
-    if (it == _statements.end()) it = _statements.emplace(sql, std::make_unique<SqliteStatement>(_db, sql)).first;
+    if (it == _statements.end())
+        it = _statements.emplace(sql, std::make_unique<SqliteStatement>(_db, sql)).first;
     return *it->second;
 }
 
@@ -42,7 +43,8 @@ SqlRows SqliteConnection::Query(const char* sql, std::initializer_list<SqlValue>
     int number = 0;
     for (const SqlValue& value : params) {
         // Parameters are named "$1", "$2", ... as in PostgreSQL; each may appear more than once.
-        std::string name = "$" + std::to_string(++number);
+        std::string name = "$";  // (built in two steps: g++ 12 warns falsely on "$" + std::string)
+        name += std::to_string(++number);
         int index = statement.ParameterIndex(name.c_str());
         if (index == 0) throw StoreError(std::string("no parameter ") + name + " in: " + sql);
         if (value.Kind == SqlValue::Int)
@@ -94,7 +96,8 @@ void SqliteConnection::SetLayoutVersion(int64_t version) {
     int rc = sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE) throw StoreError(std::string("cannot set the layout version: ") + sqlite3_errmsg(_db));
+    if (rc != SQLITE_DONE)
+        throw StoreError(std::string("cannot set the layout version: ") + sqlite3_errmsg(_db));
 }
 
 }  // namespace service

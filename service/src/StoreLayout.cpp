@@ -7,7 +7,8 @@ namespace {
 
 // The layout's statements name column types as {key} and {int}; each kind of database spells them.
 std::string Spell(std::string text, const SqlConnection& sql) {
-    for (auto [word, type] : {std::pair{std::string("{key}"), sql.KeyType()}, {std::string("{int}"), sql.IntType()}}) {
+    for (auto [word, type] :
+         {std::pair{std::string("{key}"), sql.KeyType()}, {std::string("{int}"), sql.IntType()}}) {
         for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at))
             text.replace(at, word.size(), type);
     }
@@ -21,7 +22,8 @@ void Run(SqlConnection& sql, const char* statement) {
 
 }  // namespace
 
-StoreLayout::Meta StoreLayout::Prepare(SqlConnection& sql, int64_t now, const std::string& name, int64_t upTo) {
+StoreLayout::Meta StoreLayout::Prepare(SqlConnection& sql, int64_t now, const std::string& name,
+                                       int64_t upTo) {
     sql.Begin();
     try {
         sql.LockLayout();

@@ -24,7 +24,6 @@ protected:
 };
 SERVICE_ON_BOTH_STORES(EconomyTest);
 
-
 TEST_P(EconomyTest, GoldPerTripleFallsAsTheBalanceGrows) {
     std::string uuid = Register();
     EXPECT_EQ(Listing(uuid)["otherInfo"], "0.50");
@@ -155,7 +154,7 @@ TEST_P(EconomyTest, RankingIsOrderedByGoldAndMovesWithTime) {
                                [](const auto& a, const auto& b) { return Gold(a) > Gold(b); }));
 
     for (int i = 0; i < 3; ++i) {
-        now += 600;  // time enough to clear 500 triples
+        now += 600;            // time enough to clear 500 triples
         PassLevel(uuid, 500);  // 60000 gold and more: far ahead of every rival
     }
     auto withPlayer = List("/inter/shelves/rod/topn", uuid);

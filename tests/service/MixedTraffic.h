@@ -70,7 +70,8 @@ public:
         total.Players.resize(_uuids.size());
         std::mutex merge;
         auto end = std::chrono::steady_clock::now() +
-                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
         auto started = std::chrono::steady_clock::now();
         std::vector<std::thread> workers;
         for (int t = 0; t < threads; ++t) {
@@ -86,7 +87,8 @@ public:
                 total.Errors += own.Errors;
                 for (auto& sample : own.ErrorSamples)
                     if (total.ErrorSamples.size() < 10) total.ErrorSamples.push_back(sample);
-                total.LatenciesUs.insert(total.LatenciesUs.end(), own.LatenciesUs.begin(), own.LatenciesUs.end());
+                total.LatenciesUs.insert(total.LatenciesUs.end(), own.LatenciesUs.begin(),
+                                         own.LatenciesUs.end());
             });
         }
         for (auto& worker : workers)
@@ -106,7 +108,9 @@ private:
     static constexpr const char* Type = "application/json;charset=utf-8";
 
     std::string NextCode(int thread) { return "t" + std::to_string(thread) + "-" + std::to_string(++_codes); }
-    static httplib::Headers Headers(const std::string& code) { return {{"sign-code", code}, {"sign-count", SignCount}}; }
+    static httplib::Headers Headers(const std::string& code) {
+        return {{"sign-code", code}, {"sign-count", SignCount}};
+    }
 
     void Client(int t, std::chrono::steady_clock::time_point end, TrafficResult& out) {
         int port = _ports[size_t(t) % _ports.size()];
@@ -148,7 +152,8 @@ private:
                 endpoint = "/inter/shelves/pop/list";
             }
             auto sent = std::chrono::steady_clock::now();
-            auto result = client->Post(("/goods" + endpoint).c_str(), Headers(NextCode(t)), body.dump(), Type);
+            auto result =
+                client->Post(("/goods" + endpoint).c_str(), Headers(NextCode(t)), body.dump(), Type);
             if (!result) {
                 // A killed process: what this request would have stored may or may not be there.
                 ++out.NoAnswer;
@@ -159,7 +164,7 @@ private:
                 if (endpoint.find("mkaction") != std::string::npos) ++books.MaybeWithdrawals;
                 client = std::make_unique<httplib::Client>("127.0.0.1", port);
                 client->set_keep_alive(true);
-        client->set_tcp_nodelay(true);
+                client->set_tcp_nodelay(true);
                 client->set_connection_timeout(2, 0);
                 client->set_read_timeout(10, 0);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -171,23 +176,25 @@ private:
             Json answer = Json::parse(result->body, nullptr, false);
             std::string code = answer.is_object() ? answer.value("bizCode", "") : "";
             bool ok = result->status == 200 && code == "SUC-CODE";
-            bool expectedRefusal = result->status == 200 && ((endpoint.find("sdraw") != std::string::npos &&
-                                                              code == "ERR-CLAIM") ||
-                                                             (endpoint.find("mkaction") != std::string::npos &&
-                                                              code == "ERR-GOLD"));
+            bool expectedRefusal = result->status == 200 &&
+                                   ((endpoint.find("sdraw") != std::string::npos && code == "ERR-CLAIM") ||
+                                    (endpoint.find("mkaction") != std::string::npos && code == "ERR-GOLD"));
             if (!ok && !expectedRefusal) {
                 ++out.Errors;
                 if (out.ErrorSamples.size() < 5)
-                    out.ErrorSamples.push_back(endpoint + " " + std::to_string(result->status) + " " + result->body);
+                    out.ErrorSamples.push_back(endpoint + " " + std::to_string(result->status) + " " +
+                                               result->body);
                 continue;
             }
             // The three reporting endpoints credit their triples even when the claim is refused.
             books.Triples += triples;
             if (pick < 40) ++books.Levels;
             if (!ok) continue;
-            if (endpoint.find("sshow") != std::string::npos && answer["bizResp"]["amt"] != "0.00") ++books.Offers;
+            if (endpoint.find("sshow") != std::string::npos && answer["bizResp"]["amt"] != "0.00")
+                ++books.Offers;
             if (endpoint.find("sdraw") != std::string::npos)
-                books.ClaimedCents += std::llround(std::stod(answer["bizResp"]["amt"].get<std::string>()) * 100);
+                books.ClaimedCents +=
+                    std::llround(std::stod(answer["bizResp"]["amt"].get<std::string>()) * 100);
             if (endpoint.find("mkaction") != std::string::npos) ++books.Withdrawals;
         }
     }

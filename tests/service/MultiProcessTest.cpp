@@ -59,12 +59,12 @@ protected:
         std::map<std::string, StoredBooks> books;
         PGconn* conn = PQconnectdb(_pg->Uri().c_str());
         EXPECT_EQ(PQstatus(conn), CONNECTION_OK) << PQerrorMessage(conn);
-        PGresult* rows = PQexec(conn,
-                                "SELECT p.uuid, p.triples, p.levels, p.earned, p.balance,"
-                                " (SELECT coalesce(sum(amount), 0) FROM withdrawals w WHERE w.player_id = p.id),"
-                                " (SELECT count(*) FROM withdrawals w WHERE w.player_id = p.id),"
-                                " (SELECT coalesce(sum(offers), 0) FROM daily d WHERE d.player_id = p.id)"
-                                " FROM players p");
+        PGresult* rows =
+            PQexec(conn, "SELECT p.uuid, p.triples, p.levels, p.earned, p.balance,"
+                         " (SELECT coalesce(sum(amount), 0) FROM withdrawals w WHERE w.player_id = p.id),"
+                         " (SELECT count(*) FROM withdrawals w WHERE w.player_id = p.id),"
+                         " (SELECT coalesce(sum(offers), 0) FROM daily d WHERE d.player_id = p.id)"
+                         " FROM players p");
         EXPECT_EQ(PQresultStatus(rows), PGRES_TUPLES_OK) << PQerrorMessage(conn);
         for (int r = 0; r < PQntuples(rows); ++r) {
             auto at = [&](int c) { return std::atoll(PQgetvalue(rows, r, c)); };
@@ -87,9 +87,12 @@ protected:
             auto within = [](int64_t value, int64_t answered, int64_t maybe) {
                 return answered <= value && value <= answered + maybe;
             };
-            EXPECT_TRUE(within(db.Triples, sent.Triples, sent.MaybeTriples)) << db.Triples << " vs " << sent.Triples;
-            EXPECT_TRUE(within(db.Levels, sent.Levels, sent.MaybeLevels)) << db.Levels << " vs " << sent.Levels;
-            EXPECT_TRUE(within(db.Offers, sent.Offers, sent.MaybeOffers)) << db.Offers << " vs " << sent.Offers;
+            EXPECT_TRUE(within(db.Triples, sent.Triples, sent.MaybeTriples))
+                << db.Triples << " vs " << sent.Triples;
+            EXPECT_TRUE(within(db.Levels, sent.Levels, sent.MaybeLevels))
+                << db.Levels << " vs " << sent.Levels;
+            EXPECT_TRUE(within(db.Offers, sent.Offers, sent.MaybeOffers))
+                << db.Offers << " vs " << sent.Offers;
             EXPECT_LE(db.Offers, OffersPerDay * 2);  // a day may turn during the run, never more
             EXPECT_TRUE(within(db.Withdrawals, sent.Withdrawals, sent.MaybeWithdrawals))
                 << db.Withdrawals << " vs " << sent.Withdrawals;
@@ -106,8 +109,8 @@ protected:
             EXPECT_EQ(storedTriples, sentTriples);
         }
         std::printf("%lld requests answered in %.1f s, %lld without an answer, %lld withdrawals\n",
-                    static_cast<long long>(result.Requests), result.Seconds, static_cast<long long>(result.NoAnswer),
-                    static_cast<long long>(withdrawals));
+                    static_cast<long long>(result.Requests), result.Seconds,
+                    static_cast<long long>(result.NoAnswer), static_cast<long long>(withdrawals));
         EXPECT_GT(withdrawals, 0);  // the run did pay out, so paying twice had its chance
         EXPECT_GT(result.Requests, 1000);
     }

@@ -66,9 +66,10 @@ TEST_P(OperatorTest, ADatabaseOfTheFirstLayoutIsUpgradedInPlace) {
     {
         auto old = Direct();
         service::StoreLayout::Prepare(*old, now, "old", 1);
-        old->Exec("INSERT INTO players (uuid, device, sign_count, balance, earned, levels, triples, created)"
-                  " VALUES ('0123456789abcdef0123456789abcdef', 'device-1', 'group-01', 1234, 1234, 7, 30, $1)",
-                  {int64_t(now)});
+        old->Exec(
+            "INSERT INTO players (uuid, device, sign_count, balance, earned, levels, triples, created)"
+            " VALUES ('0123456789abcdef0123456789abcdef', 'device-1', 'group-01', 1234, 1234, 7, 30, $1)",
+            {int64_t(now)});
         EXPECT_EQ(old->LayoutVersion(), 1);
     }
     StartService();
@@ -100,7 +101,8 @@ TEST(DatabaseNameTest, PasswordsNeverReachALogLine) {
     const Case cases[] = {
         {"players.db", "players.db"},
         {"postgresql://game@db.internal/players", "postgresql://game@db.internal/players"},
-        {"postgresql://game:s3cret@db.internal:5432/players", "postgresql://game:***@db.internal:5432/players"},
+        {"postgresql://game:s3cret@db.internal:5432/players",
+         "postgresql://game:***@db.internal:5432/players"},
         {"postgres://game:s3cret@/players?host=/run/pg", "postgres://game:***@/players?host=/run/pg"},
         {"postgresql:///players?user=game&password=s3cret&sslmode=require",
          "postgresql:///players?user=game&password=***&sslmode=require"},

@@ -48,7 +48,8 @@ public:
     // The URI a service connects with: every table it makes lands in this schema.
     std::string Uri() const {
         std::string base = BaseUri();
-        return base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + _schema;
+        return base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+               _schema;
     }
 
     // Runs one statement of the test's own (no outside text in it) on a new connection.
@@ -56,7 +57,8 @@ public:
         PGconn* conn = PQconnectdb(BaseUri());
         bool ok = PQstatus(conn) == CONNECTION_OK;
         if (ok) {
-            PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+            PQsetNoticeProcessor(
+                conn, [](void*, const char*) {}, nullptr);
             PGresult* result = PQexec(conn, sql.c_str());
             ok = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
             if (!ok) _error = PQerrorMessage(conn);

@@ -51,7 +51,6 @@ void ExpectSuccessEnvelope(const Reply& reply) {
 class ProtocolTest : public StoreFixture {};
 SERVICE_ON_BOTH_STORES(ProtocolTest);
 
-
 TEST_P(ProtocolTest, RecordPayloadsCarryTheirMembersInOrderWithTheirTypes) {
     std::string uuid = Register();
     ASSERT_FALSE(uuid.empty());

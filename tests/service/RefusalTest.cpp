@@ -10,7 +10,6 @@ namespace {
 class RefusalTest : public StoreFixture {};
 SERVICE_ON_BOTH_STORES(RefusalTest);
 
-
 constexpr char WithNul[] = "{\"ver-code\":\"1\0\",\"squ-uuid\":\"x\"}";
 
 TEST_P(RefusalTest, IdentityAndSignHeaders) {

@@ -161,8 +161,8 @@ protected:
     StoreKind Store() const override { return GetParam(); }
 };
 
-#define SERVICE_ON_BOTH_STORES(Suite)                                                                    \
-    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), \
+#define SERVICE_ON_BOTH_STORES(Suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),       \
                              [](const auto& info) { return StoreName(info.param); })
 
 // Asserts a refusal of the game's protocol: HTTP 200, a non-success code, a message, no payload.

@@ -15,7 +15,9 @@ namespace servicetest {
 
 class ServiceProcess {
 public:
-    static std::string Program() { return std::string(SHELFMATCH_BINARY_DIR) + "/service/shelfmatch-service"; }
+    static std::string Program() {
+        return std::string(SHELFMATCH_BINARY_DIR) + "/service/shelfmatch-service";
+    }
 
     ServiceProcess() = default;
     ~ServiceProcess() {

@@ -99,11 +99,12 @@ TEST_F(SlowClientTest, SlowAndIdleConnectionsHoldNoWorker) {
                                  "application/json;charset=utf-8");
         ++asked;
         if (result && result->status == 200) ++answered;
-        slowestMs = std::max(slowestMs, std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count());
+        slowestMs =
+            std::max(slowestMs, std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    std::printf("%d of %d requests answered beside 36 slow clients, the slowest in %.1f ms\n", answered, asked,
-                slowestMs);
+    std::printf("%d of %d requests answered beside 36 slow clients, the slowest in %.1f ms\n", answered,
+                asked, slowestMs);
     EXPECT_EQ(answered, asked);
 
     // Each slow client was closed by the service: the silent ones after the keep-alive time,
@@ -127,7 +128,8 @@ TEST_F(SlowClientTest, AHeadTooLargeOrWithoutALengthIsRefusedAtTheDoor) {
         const char* Status;
     };
     const Case cases[] = {
-        {"head over 16 KiB", "POST /goods/x HTTP/1.1\r\nX-Pad: " + std::string(17000, 'p') + "\r\n\r\n", "431"},
+        {"head over 16 KiB", "POST /goods/x HTTP/1.1\r\nX-Pad: " + std::string(17000, 'p') + "\r\n\r\n",
+         "431"},
         {"chunked body", "POST /goods/x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "411"},
         {"two lengths", "POST /goods/x HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", "400"},
         {"a length that is no number", "POST /goods/x HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "400"},
@@ -136,7 +138,8 @@ TEST_F(SlowClientTest, AHeadTooLargeOrWithoutALengthIsRefusedAtTheDoor) {
         SCOPED_TRACE(c.Name);
         SlowClient raw;
         ASSERT_TRUE(raw.Connect(service.Port()));
-        ASSERT_EQ(::send(raw.Fd, c.Request.data(), c.Request.size(), MSG_NOSIGNAL), ssize_t(c.Request.size()));
+        ASSERT_EQ(::send(raw.Fd, c.Request.data(), c.Request.size(), MSG_NOSIGNAL),
+                  ssize_t(c.Request.size()));
         for (int i = 0; i < 100 && !raw.ClosedAt; ++i) {
             raw.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

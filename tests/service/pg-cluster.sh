@@ -5,7 +5,8 @@
 #   tests/service/pg-cluster.sh stop DIR    stops it at once and removes DIR
 # The server refuses to run as root: as root, DIR is handed to the postgres user and the server
 # programs run as that user. Speed over safety: no fsync, no synchronous commit (the data is
-# thrown away; the tests kill service processes, never the server).
+# thrown away; the tests kill service processes, never the server). PG_DURABLE=1 keeps the
+# server's durable defaults, as a benchmark that compares it with SQLite's full syncs needs.
 set -euo pipefail
 
 cmd=${1:-}
@@ -31,8 +32,11 @@ case "$cmd" in
       { cat "$dir/initdb.log" >&2; exit 1; }
     # -l: without a log file the server keeps the caller's stdout and stderr, and a harness that
     # waits for them to close would hang.
-    "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=400" \
+    settings="-k $dir -c listen_addresses= -c max_connections=400"
+    if [ "${PG_DURABLE:-0}" != "1" ]; then
+      settings="$settings -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    fi
+    "${as_owner[@]}" "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$settings" \
       start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     echo "postgresql://postgres@/postgres?host=$dir"
     ;;
