@@ -158,7 +158,7 @@ void UserManager::AddCoin(int coin) {
     if (sum < std::numeric_limits<int32_t>::min()) sum = std::numeric_limits<int32_t>::min();
     UserData->Coin = static_cast<int32_t>(sum);
     try {
-        if (OnRefreshCoin) OnRefreshCoin(coin > 0, coin);
+        CoinChanged.Emit(coin > 0, coin);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("AddCoin: redrawing the coin balance failed: ") + e.what());
     }
@@ -176,7 +176,7 @@ void UserManager::AddGold(float addGold, bool /*isAdd*/) {
     }
     UserData->Gold += addGold;
     try {
-        if (addGold > 0 && OnRefreshGold) OnRefreshGold(true, addGold);
+        if (addGold > 0) GoldChanged.Emit(true, addGold);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("AddGold: redrawing the gold balance failed: ") + e.what());
     }
@@ -221,15 +221,13 @@ void UserManager::SetGold(std::string_view gold) {
     float old = UserData->Gold;
     UserData->Gold = *value;
     try {
-        if (OnRefreshGold) {
-            if (*value > old) {
-                OnRefreshGold(true, *value - old);
-            } else if (*value < old) {
-                // A lower balance is redrawn too, without a gain effect: nothing else redraws the
-                // gold label after a level report, so it would keep showing gold the player no
-                // longer has.
-                OnRefreshGold(false, 0.0f);
-            }
+        if (*value > old) {
+            GoldChanged.Emit(true, *value - old);
+        } else if (*value < old) {
+            // A lower balance is redrawn too, without a gain effect: nothing else redraws the
+            // gold label after a level report, so it would keep showing gold the player no
+            // longer has.
+            GoldChanged.Emit(false, 0.0f);
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("SetGold: redrawing the gold balance failed: ") + e.what());

@@ -2,6 +2,7 @@
 // every save, changes the balances and runs the account flow (register, clear, configure).
 #pragma once
 
+#include "engine/scene/Signal.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/core/Singleton.h"
 #include "game/player/IAccountService.h"
@@ -35,10 +36,13 @@ public:
     std::function<std::string()> IdCodeProvider;     // host's ID code, for a new record's UUId
     std::function<std::string()> GroupCodeProvider;  // host's group code, for a new record's SignCount
     std::function<std::string()> BoardTextProvider;  // text of the live board; empty keeps CellInfos
-    std::function<void(bool isShowTip, int addCoin)> OnRefreshCoin;    // redraw the coin balance
-    std::function<void(bool isShowTip, float addGold)> OnRefreshGold;  // redraw the gold balance
     std::function<int64_t()>
         ClockSeconds;  // local wall-clock seconds since 1970; empty = TimeUtils.TimeSeconds
+
+    // A balance changed: (isShowTip, amount added). The main screen redraws its counters, with
+    // the gain animation when isShowTip is set. Listeners belong to a component.
+    engine::Signal<bool, int> CoinChanged;
+    engine::Signal<bool, float> GoldChanged;
 
     void SetAccountService(std::shared_ptr<IAccountService> service) { _accountService = std::move(service); }
     void SetMessageBox(std::shared_ptr<IMessageBox> messageBox) { _messageBox = std::move(messageBox); }

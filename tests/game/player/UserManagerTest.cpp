@@ -1,5 +1,7 @@
 #include "PlayerTestSupport.h"
 
+#include "engine/scene/Node.h"
+
 #include <cmath>
 #include <tuple>
 
@@ -70,11 +72,17 @@ protected:
         users.UserData.emplace();
         users.UserData->Coin = 250;
         users.UserData->Gold = 10.0f;
-        users.OnRefreshCoin = [this](bool tip, int amount) {
+        users.CoinChanged.Connect(_listener, [this](bool tip, int amount) {
             Coins.push_back({tip, static_cast<float>(amount)});
-        };
-        users.OnRefreshGold = [this](bool tip, float amount) { Golds.push_back({tip, amount}); };
+        });
+        users.GoldChanged.Connect(_listener, [this](bool tip, float amount) {
+            Golds.push_back({tip, amount});
+        });
     }
+    // The main screen's counters, as far as the balances see them: a component that listens.
+    struct Counters : engine::ComponentT<Counters> {};
+    engine::Node _screen{"MainPanel"};
+    Counters& _listener = *_screen.AddComponent<Counters>();
     struct Redraw {
         bool ShowTip;
         float Amount;
@@ -139,7 +147,7 @@ TEST_F(BalanceTest, SetGoldWithATextThatIsNoNumberChangesNothing) {
 
 TEST_F(BalanceTest, AFailingRedrawIsLoggedAndTheChangeIsStillSaved) {
     UserManager& users = UserManager::Instance();
-    users.OnRefreshCoin = [](bool, int) { throw std::runtime_error("coin label gone"); };
+    users.CoinChanged.Connect(_listener, [](bool, int) { throw std::runtime_error("coin label gone"); });
     engine::LogCapture log;
     users.AddCoin(5);
     EXPECT_EQ(log.Errors().size(), 1u);
