@@ -64,7 +64,7 @@ void HttpManager::SetTimeouts(double serverSeconds, double urlSeconds) {
 }
 
 void HttpManager::SetMaxAnswerBytes(std::size_t bytes) {
-    _core->MaxAnswerBytes = bytes;
+    _core->MaxAnswerBytes = bytes ? bytes : DefaultMaxAnswerBytes;
 }
 
 void HttpManager::RequestServerData(std::string url, std::string json, Callback callback, std::string method,

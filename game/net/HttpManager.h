@@ -41,7 +41,7 @@ public:
     // Whole-exchange limits in seconds (tests shorten them).
     void SetTimeouts(double serverSeconds, double urlSeconds);
     // Longest answer body taken; a longer one fails the attempt like a lost connection, and is
-    // never held or parsed. A setting; the game's answers are a few kilobytes.
+    // never held or parsed. A setting (0 = the default); the game's answers are a few kilobytes.
     void SetMaxAnswerBytes(std::size_t bytes);
     static constexpr std::size_t DefaultMaxAnswerBytes = 1024 * 1024;  // bytes = 1 MiB
 

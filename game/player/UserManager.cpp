@@ -155,6 +155,8 @@ void UserManager::StartAccountFlow() {
             Config([](bool result) { Instance().FinishFirstRun(result); }, true);
         return;
     }
+    if (!step.empty())
+        SetAccountStep(nullptr);  // a step that cannot be resumed: start from what the record says
     if (UserData->ConfigS2CData) {
         Config([](bool) { Instance().FinishLaterRun(); }, false);
         return;
@@ -307,8 +309,8 @@ void UserManager::ShowRetry(const char* tag, std::function<void()> retry) {
 void UserManager::Register() {
     auto done = [](bool ok) {
         if (ok) {
-            // The identity and the step reached reach the disk in one commit, so a kill from here
-            // on never registers this install again.
+            // The identity and the next step are committed together, so a kill from here on
+            // never registers this install again.
             Instance().SetAccountStep("Clear");
             Instance().SaveData();
             Instance().Clear();

@@ -150,6 +150,16 @@ protected:
         ASSERT_TRUE(store.Save());
     }
 
+    // The next launch on a store that holds `text` as the record.
+    UserManager& LaunchWith(const std::string& text) {
+        StoreText(text);
+        return Fresh();
+    }
+    // Where a launch at Now keeps a stored text it could not take as it was.
+    static std::string BackupKey() {
+        return std::string(UserManager::UnreadableKeyPrefix) + "." + std::to_string(Now);
+    }
+
     // What the next launch would read from disk.
     std::optional<std::string> StoredText(const std::string& key = UserManager::StoreKey) const {
         engine::SettingsStore store;

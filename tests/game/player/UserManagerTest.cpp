@@ -195,15 +195,14 @@ TEST_F(PlayerTest, UnreadableStoredRecordIsKeptAsideAndANewRecordStarts) {
     // Cut off mid-write, inside the payee's e-mail.
     const std::string broken =
         R"({"Coin": 9000, "Level": 3, "UserInfo": {"Name": "Maria", "Email": "maria@exam)";
-    StoreText(broken);
-    UserManager& users = Fresh();
+    UserManager& users = LaunchWith(broken);
     engine::LogCapture log;
     users.Init();
 
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_TRUE(log.HasError("cannot be read"));
     EXPECT_FALSE(log.HasError("maria")) << log.Errors()[0];
-    const std::string backupKey = std::string(UserManager::UnreadableKeyPrefix) + "." + std::to_string(Now);
+    const std::string backupKey = BackupKey();
     EXPECT_TRUE(log.HasError(backupKey));
     EXPECT_EQ(StoredText(backupKey), broken);  // on disk already, before any save of the new record
 
@@ -223,12 +222,11 @@ TEST_F(PlayerTest, StoredRecordWithoutSignCountIsAFirstStartAndIsKeptAside) {
         R"({"UUId": "service-id-7", "SignCount": null, "Coin": 120, "ConfigS2CData": {}})",
         R"({"UUId": "service-id-7", "SignCount": "", "Level": 3})",
     };
-    const std::string backupKey = std::string(UserManager::UnreadableKeyPrefix) + "." + std::to_string(Now);
+    const std::string backupKey = BackupKey();
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         Wiped();
-        StoreText(text);
-        UserManager& users = Fresh();
+        UserManager& users = LaunchWith(text);
         engine::LogCapture log;
         users.Init();
         EXPECT_EQ(log.Errors().size(), 1u);
@@ -273,7 +271,7 @@ TEST_F(PlayerTest, ValuesResetOrClampedOnReadingKeepTheStoredTextAside) {
         {"UserInfo", R"({"Name": "Ann", "Number": "5550100", "GetType": 777})",
          [](const UserData& d) { EXPECT_EQ(d.UserInfo->GetType, 0); }, "777"},
     };
-    const std::string backupKey = std::string(UserManager::UnreadableKeyPrefix) + "." + std::to_string(Now);
+    const std::string backupKey = BackupKey();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Key) + " = " + c.Value);
         Wiped();
@@ -285,9 +283,7 @@ TEST_F(PlayerTest, ValuesResetOrClampedOnReadingKeepTheStoredTextAside) {
         auto json = registered.ToJson();
         json[c.Key] = Json::parse(c.Value);
         const std::string text = json.dump();
-        StoreText(text);
-
-        UserManager& users = Fresh();
+        UserManager& users = LaunchWith(text);
         engine::LogCapture log;
         users.Init();
         c.Check(*users.UserData);
@@ -327,13 +323,11 @@ TEST_F(PlayerTest, ARecordOfTheGamesOwnWritingIsKeptNowhereElse) {
 TEST_F(PlayerTest, ARecordNestedFarDeeperThanItsFormatIsKeptAsideUnread) {
     const std::string deep =
         R"({"Coin": 5, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
-    StoreText(deep);
-    UserManager& users = Fresh();
+    UserManager& users = LaunchWith(deep);
     engine::LogCapture log;
     users.Init();
     EXPECT_TRUE(log.HasError("nested deeper than 64 levels"));
-    const std::string backupKey = std::string(UserManager::UnreadableKeyPrefix) + "." + std::to_string(Now);
-    EXPECT_EQ(StoredText(backupKey), deep);
+    EXPECT_EQ(StoredText(BackupKey()), deep);
     EXPECT_TRUE(users.IsFirstGame);
     EXPECT_EQ(users.UserData->Coin, 0);
     EXPECT_EQ(Service->Calls, (std::vector<std::string>{"Register"}));
