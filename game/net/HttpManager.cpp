@@ -2,6 +2,7 @@
 
 #include "engine/http/HttpClient.h"
 #include "game/app/core/DebugUtil.h"
+#include "game/app/core/JsonDepth.h"
 #include "game/net/NetHooks.h"
 #include "game/net/RequestCode.h"
 #include "game/player/UserManager.h"
@@ -12,6 +13,7 @@ struct HttpManager::Core {
     engine::HttpClient Client;
     double ServerTimeout = ServerTimeoutSeconds;
     double UrlTimeout = UrlTimeoutSeconds;
+    std::size_t MaxAnswerBytes = DefaultMaxAnswerBytes;
 };
 
 // One request from its start until its callback has run; each attempt reuses it.
@@ -30,6 +32,7 @@ constexpr const char* ContentType = "application/json;charset=utf-8";
 
 // The service's refusal, when it carries a message: logged, but the answer is handed on.
 bool IsRefusalWithMessage(const std::string& text) {
+    if (game::JsonDeeperThan(text)) return false;  // the endpoint layer reports it
     nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
     if (!envelope.is_object()) return false;  // not JSON: the endpoint layer reports it
     auto msg = envelope.find("bizMsg");
@@ -58,6 +61,10 @@ void HttpManager::SetCaFile(std::string path) {
 void HttpManager::SetTimeouts(double serverSeconds, double urlSeconds) {
     _core->ServerTimeout = serverSeconds;
     _core->UrlTimeout = urlSeconds;
+}
+
+void HttpManager::SetMaxAnswerBytes(std::size_t bytes) {
+    _core->MaxAnswerBytes = bytes ? bytes : DefaultMaxAnswerBytes;
 }
 
 void HttpManager::RequestServerData(std::string url, std::string json, Callback callback, std::string method,
@@ -107,6 +114,7 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
     request.Headers.emplace_back("Content-Type", ContentType);
     request.TimeoutSeconds = pending->ToService ? core->ServerTimeout : core->UrlTimeout;
     request.Body = pending->Json;
+    request.MaxResponseBytes = core->MaxAnswerBytes;
 
     std::weak_ptr<Core> weak = core;
     core->Client.Send(std::move(request), [weak, pending](const engine::HttpResponse& response) {

@@ -4,6 +4,7 @@
 
 #include "game/app/core/Singleton.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ public:
     static std::string MaskedForLog(const std::string& json);
     // Whole-exchange limits in seconds (tests shorten them).
     void SetTimeouts(double serverSeconds, double urlSeconds);
+    // Longest answer body taken; a longer one fails the attempt like a lost connection, and is
+    // never held or parsed. A setting (0 = the default); the game's answers are a few kilobytes.
+    void SetMaxAnswerBytes(std::size_t bytes);
+    static constexpr std::size_t DefaultMaxAnswerBytes = 1024 * 1024;  // bytes = 1 MiB
 
 private:
     struct Core;

@@ -1,5 +1,7 @@
 #include "game/net/RequestManager.h"
 
+#include "engine/log/Log.h"
+
 #include "game/net/NetHooks.h"
 #include "game/player/UserManager.h"
 
@@ -17,8 +19,18 @@ void RequestManager::SetServiceOrigin(std::string_view origin) {
 
 void RequestManager::Register(std::function<void(bool)> callback) {
     Request<RegisterInfo>([callback = std::move(callback)](std::shared_ptr<RegisterS2C> answer) {
-        // A success without an identity cannot be used: the account flow offers the retry.
-        bool ok = answer && answer->IsSuccess() && answer->bizResp && !answer->bizResp->squUuid.empty();
+        // A success without an identity that can go out in later requests cannot be used: kept,
+        // it would have every request refused. The account flow offers the retry instead.
+        bool ok = answer && answer->IsSuccess() && answer->bizResp;
+        if (ok) {
+            const std::string& id = answer->bizResp->squUuid;
+            if (const char* problem = UserManager::IdentityProblem(id)) {
+                engine::Log::Error("Register: the identity the service gave (" + std::to_string(id.size()) +
+                                   " bytes) cannot be sent in requests: " + problem +
+                                   "; registration counts as failed");
+                ok = false;
+            }
+        }
         UserManager& users = UserManager::Instance();
         if (ok && users.UserData) users.UserData->UUId = answer->bizResp->squUuid;
         if (callback) callback(ok && users.UserData);

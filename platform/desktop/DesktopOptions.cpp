@@ -53,6 +53,8 @@ void ReadSettingsFile(const std::filesystem::path& file, DesktopOptions& o) {
         o.OpenStoreOnReview = it->get<bool>();
     if (auto it = j.find("videoSeconds"); it != j.end() && it->is_number())
         o.VideoSeconds = it->get<double>();
+    if (auto it = j.find("maxAnswerBytes"); it != j.end() && it->is_number_unsigned())
+        o.MaxAnswerBytes = it->get<std::size_t>();
 }
 }  // namespace
 
@@ -138,6 +140,7 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
     if (!outcomeSet) o.VideoOutcome = fromFile.VideoOutcome;
     o.Ara = fromFile.Ara;
     o.OpenStoreOnReview = fromFile.OpenStoreOnReview;
+    o.MaxAnswerBytes = fromFile.MaxAnswerBytes;
     return true;
 }
 

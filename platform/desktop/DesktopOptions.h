@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@ struct DesktopOptions {
     std::string VideoOutcome = "complete";  // headless videos: "complete" or "error"
     int Width = 540, Height = 960;          // window size in screen pixels
     int Frames = 600;                       // headless without automation: frames to run
+    std::size_t MaxAnswerBytes = 0;         // longest service answer taken; 0 = the default, 1 MiB
 };
 
 // False with a message for anything it does not understand.
