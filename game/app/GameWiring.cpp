@@ -14,6 +14,7 @@
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/VanishEffect.h"
+#include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
 #include "game/ui/GoldUtil.h"
@@ -66,6 +67,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<HostCallback>("HostCallback");
     RegisterUiGameComponents();
     RegisterPuzzleComponents();
+    RegisterScreenComponents();
     engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 

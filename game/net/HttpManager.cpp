@@ -14,6 +14,7 @@ struct HttpManager::Core {
     double ServerTimeout = ServerTimeoutSeconds;
     double UrlTimeout = UrlTimeoutSeconds;
     std::size_t MaxAnswerBytes = DefaultMaxAnswerBytes;
+    int InFlight = 0;  // requests whose callback has not run yet (main thread only)
 };
 
 // One request from its start until its callback has run; each attempt reuses it.
@@ -54,6 +55,10 @@ std::string SignCount() {
 HttpManager::HttpManager() : _core(std::make_shared<Core>()) {}
 HttpManager::~HttpManager() = default;
 
+int HttpManager::InFlight() const {
+    return _core->InFlight;
+}
+
 void HttpManager::SetCaFile(std::string path) {
     _core->Client.SetCaFile(std::move(path));
 }
@@ -71,6 +76,7 @@ void HttpManager::RequestServerData(std::string url, std::string json, Callback 
                                     int requestCount) {
     auto pending = std::make_shared<Pending>(
         Pending{std::move(url), std::move(json), std::move(callback), std::move(method), requestCount, true});
+    ++_core->InFlight;
     Attempt(_core, pending);
 }
 
@@ -78,6 +84,7 @@ void HttpManager::RequestUrl(std::string url, std::string json, Callback callbac
                              int requestCount) {
     auto pending = std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
                                                      std::move(method), requestCount, false});
+    ++_core->InFlight;
     Attempt(_core, pending);
 }
 
@@ -123,6 +130,7 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
             if (pending->ToService && !response.Text.empty() && IsRefusalWithMessage(response.Text))
                 DebugUtil::LogError("RequestAsync ==> url:" + pending->Url +
                                     " json:" + MaskedForLog(pending->Json) + " Back:" + response.Text);
+            if (auto alive = weak.lock()) --alive->InFlight;
             if (pending->Done) pending->Done(&response.Text, &response.Bytes);
             return;
         }
@@ -137,6 +145,7 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
             Attempt(alive, pending);
             return;
         }
+        if (alive) --alive->InFlight;
         if (pending->Done) pending->Done(nullptr, nullptr);
     });
 }

@@ -34,6 +34,9 @@ public:
     void RequestUrl(std::string url, std::string json, Callback callback = {}, std::string method = "POST",
                     int requestCount = MaxRequestCount);
 
+    // Requests started whose callback has not run yet (retries count as one request).
+    int InFlight() const;
+
     // PEM file of the authority behind a private game service; empty = the system store.
     void SetCaFile(std::string path);
     // A request body for a log line, with the payee's values masked.

@@ -6,6 +6,8 @@
 #include "game/ui/UIHollowOutImage.h"
 #include "game/ui/UIUtil.h"
 
+#include <algorithm>
+
 namespace Rules = GuideRules;
 
 void GuidePanel::BindRefs(const engine::TemplateRefs& refs) {
@@ -121,7 +123,12 @@ void GuidePanel::SetTipPos() {
     engine::Node* pos = Pos.Get();
     if (!bubble || !pos) return;
     const engine::Vec2 p = pos->AnchoredPosition();
-    const Rules::Point at = Rules::BubbleFor({p.X, p.Y});
+    Rules::Point at = Rules::BubbleFor({p.X, p.Y});
+    // Mirrored across, but never past the screen's edge.
+    if (engine::Node* area = bubble->Parent()) {
+        const float room = std::max(0.f, (area->Size().X - bubble->Size().X) / 2 - 24);
+        at.X = std::clamp(at.X, -room, room);
+    }
     bubble->SetAnchoredPosition({at.X, at.Y});
 }
 

@@ -47,7 +47,10 @@ void PassLevelPanel::Init() {
         engine::Image* plaque = PaiZis[i].Get();
         if (!plaque) continue;
         const Flow::Plaque look = Flow::PlaqueFor(static_cast<int>(i), level);
-        if (auto sprite = ResourceManager::Instance().GetSprite(look.Picture)) plaque->SetSprite(sprite);
+        if (auto sprite = ResourceManager::Instance().GetSprite(look.Picture)) {
+            plaque->SetSprite(sprite);
+            plaque->SetNativeSize();
+        }
         engine::Node* n = plaque->GetNode();
         if (engine::Node* hidden = n->Find(look.Hidden)) hidden->SetActive(false);
         const char* shown = std::string(look.Hidden) == "Level" ? "Level1" : "Level";

@@ -147,6 +147,7 @@ int RunDesktop(int argc, char** argv) {
         [&](const std::string& text) { TypeText(text); },
         [&] { quit = true; },
     });
+    WireGameAutomation(automation, host);
 
     CommandReader reader;
     if (opt.Automation) {

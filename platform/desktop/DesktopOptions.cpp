@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopOptions.h"
 
+#include "engine/ui/TextInput.h"
+
 #include "engine/log/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -145,10 +147,10 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
 }
 
 void TypeText(const std::string& text) {
-    if (TextSink) TextSink(text);
+    engine::TextInput::TypeIntoFocused(text);
 }
 void KeyDown(SDL_Keycode key) {
-    if (KeySink) KeySink(key);
+    engine::TextInput::KeyIntoFocused(key);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -38,13 +40,18 @@ std::filesystem::path DefaultDataDir();
 struct DesktopHostSetup {
     std::function<bool(const std::string& json)> Deliver;  // a message as the host would send it
     std::function<void()> Shutdown;
+    std::function<nlohmann::json()> State;  // what the host has seen and done
+    std::function<bool()> Busy;             // a video is playing: a report will follow
 };
 DesktopHostSetup SetUpDesktopHost(const DesktopOptions& options);
+
+class Automation;
+// The game's parts of the automation port: board, player, panels, video and host state, taps on
+// cells, videos asked for as the game asks, what is pending, panels opened as their openers would.
+void WireGameAutomation(Automation& automation, const DesktopHostSetup& host);
 
 // Keyboard input for the focused text field.
 void TypeText(const std::string& text);
 void KeyDown(SDL_Keycode key);
-inline std::function<void(const std::string&)> TextSink;
-inline std::function<void(SDL_Keycode)> KeySink;
 
 }  // namespace platform

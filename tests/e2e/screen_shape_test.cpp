@@ -42,7 +42,7 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
         fs::path dir = TempDir(c.Window);
         GameProcess game(dir / "data", {"--window", c.Window});
         ASSERT_TRUE(game.Ready());
-        game.Send("wait 3");
+        ASSERT_TRUE(game.Send("settle 20").value("settled", false));
 
         fs::path png = dir / "shot.png";
         ASSERT_TRUE(game.Send("screenshot " + png.string()).value("ok", false));
@@ -53,11 +53,11 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
         ASSERT_NE(shot, nullptr);
         EXPECT_EQ(shot->w, c.CanvasW);
         EXPECT_EQ(shot->h, c.CanvasH);
-        // The wall reaches every corner: no black bars.
+        // The wall reaches every corner: no black bars (the tutorial only dims it).
         for (auto [x, y] :
              {std::pair{0, 0}, {shot->w - 1, 0}, {0, shot->h - 1}, {shot->w - 1, shot->h - 1}}) {
             SDL_Color px = PixelAt(shot, x, y);
-            EXPECT_GT(px.r + px.g + px.b, 300) << "corner " << x << "," << y;
+            EXPECT_GT(px.r + px.g + px.b, 90) << "corner " << x << "," << y;
         }
         SDL_FreeSurface(shot);
 
@@ -68,15 +68,10 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
         EXPECT_NEAR(c.CanvasH - boxBottom, 1920 / 2.0 - (535 + 82), 2.0);
         EXPECT_NEAR(box["x"].get<double>() + box["w"].get<double>() / 2, c.CanvasW / 2.0, 1.0);
 
-        // A tap on an uncovered cell goes through the hit test to that cell, which flies.
+        // A tap on the cell the tutorial points at goes through the hit test to it, and it flies.
         auto board = game.Send("state board")["state"]["board"];
-        int index = -1;
-        for (auto& cell : board["cells"])
-            if (!cell["Covered"].get<bool>() && cell["Shown"].get<bool>() && cell["Box"] == -1) {
-                index = cell["Index"];
-                break;
-            }
-        ASSERT_GE(index, 0);
+        ASSERT_TRUE(board["guideCell"].is_number());
+        int index = board["guideCell"];
         auto tap = game.Send("tapcell " + std::to_string(index));
         ASSERT_TRUE(tap.value("ok", false)) << tap.dump();
         EXPECT_FALSE(tap["hit"].is_null());

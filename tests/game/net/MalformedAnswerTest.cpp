@@ -76,8 +76,11 @@ TEST_F(MalformedAnswerTest, EveryOperationCallsBackAtMostOnceAndSaysWhatWasWrong
         std::size_t before = Peer.Count();
         for (std::size_t i = 0; i < ops.size(); ++i)
             ops[i].send(calls[i]);
+        // Every request has had its final answer handed over (the peer counts a request before
+        // its answer is back).
         PumpUntil([&] {
-            return Peer.Count() == before + ops.size() && engine::MainThreadQueue::Instance().Pending() == 0;
+            return Peer.Count() == before + ops.size() && HttpManager::Instance().InFlight() == 0 &&
+                   engine::MainThreadQueue::Instance().Pending() == 0;
         });
         Settle();
         // A bad answer is not a transport failure: no retries.

@@ -241,17 +241,21 @@ TEST_F(PopTipTest, ATipRisesForASecondThenGoes) {
 }
 
 TEST_F(PopTipTest, TheStateForAutomationListsWhatIsOnScreen) {
+    ui->ShowPanel<StillPanel>();
     ui->ShowPanel<LifePanel>();
     ui->SetMask(true, -1, "Hold on");
     ui->ShowPopTip(65, std::vector<std::string>{});
+    ui->ShowPopTip("plain words");
     ui->SetLoadingPanel(true);
     const nlohmann::json state = ui->State();
-    EXPECT_EQ(state["open"], nlohmann::json::array({"LifePanel"}));
+    // Panels in the order they were opened, not by name.
+    EXPECT_EQ(state["open"], nlohmann::json::array({"StillPanel", "LifePanel"}));
     EXPECT_EQ(state["mask"]["count"], 1);
     EXPECT_EQ(state["mask"]["active"], true);
     EXPECT_EQ(state["mask"]["tip"], true);
     EXPECT_EQ(state["loading"]["visible"], true);
-    EXPECT_EQ(state["popTips"], nlohmann::json::array({"The box is full!"}));
+    EXPECT_EQ(state["popTips"], (nlohmann::json::array({{{"id", 65}, {"text", "The box is full!"}},
+                                                        {{"id", -1}, {"text", "plain words"}}})));
     EXPECT_EQ(state["messageBox"]["visible"], false);
 }
 
