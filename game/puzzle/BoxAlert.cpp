@@ -1,5 +1,6 @@
 #include "game/puzzle/BoxAlert.h"
 
+#include "game/puzzle/LookFields.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/rules/BoxRules.h"
 
@@ -33,20 +34,16 @@ BoxAlert::Level BoxAlert::LevelOf(std::span<const std::int32_t> slots, std::int3
 }
 
 void BoxAlert::Load(const nlohmann::json& j) {
-    BackPath = j.value("back", BackPath);
+    if (auto it = j.find("back"); it != j.end() && it->is_string()) BackPath = it->get<std::string>();
     if (auto it = j.find("shake"); it != j.end() && it->is_array()) {
         ShakePaths.clear();
         for (const auto& p : *it)
             if (p.is_string()) ShakePaths.push_back(p.get<std::string>());
     }
-    const auto positive = [&](const char* key, float fallback) {
-        const float v = j.value(key, fallback);
-        return std::isfinite(v) && v > 0 ? v : fallback;
-    };
-    GlowMargin = positive("glowMargin", GlowMargin);
-    ShakeSeconds = positive("shakeSeconds", ShakeSeconds);
-    ShakeAmplitude = positive("shakeAmplitude", ShakeAmplitude);
-    ShakeFrequency = positive("shakeFrequency", ShakeFrequency);
+    GlowMargin = PositiveField(j, "glowMargin", GlowMargin);
+    ShakeSeconds = PositiveField(j, "shakeSeconds", ShakeSeconds);
+    ShakeAmplitude = PositiveField(j, "shakeAmplitude", ShakeAmplitude);
+    ShakeFrequency = PositiveField(j, "shakeFrequency", ShakeFrequency);
 }
 
 void BoxAlert::Awake() {

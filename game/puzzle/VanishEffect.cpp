@@ -1,5 +1,7 @@
 #include "game/puzzle/VanishEffect.h"
 
+#include "game/puzzle/LookFields.h"
+
 #include "engine/render/Graphic.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
@@ -52,16 +54,11 @@ engine::Node* CellBeside(const engine::Node& self) {
 }  // namespace
 
 void VanishEffect::Load(const nlohmann::json& j) {
-    // A zero, negative or broken number keeps the default: such a vanish would pass unseen.
-    const auto positive = [&](const char* key, float fallback) {
-        const float v = j.value(key, fallback);
-        return std::isfinite(v) && v > 0 ? v : fallback;
-    };
-    GatherSeconds = positive("gatherSeconds", GatherSeconds);
-    PopSeconds = positive("popSeconds", PopSeconds);
-    Duration = positive("duration", Duration);
-    RingRadius = positive("ringRadius", RingRadius);
-    SparkleDistance = positive("sparkleDistance", SparkleDistance);
+    GatherSeconds = PositiveField(j, "gatherSeconds", GatherSeconds);
+    PopSeconds = PositiveField(j, "popSeconds", PopSeconds);
+    Duration = PositiveField(j, "duration", Duration);
+    RingRadius = PositiveField(j, "ringRadius", RingRadius);
+    SparkleDistance = PositiveField(j, "sparkleDistance", SparkleDistance);
 }
 
 void VanishEffect::Awake() {

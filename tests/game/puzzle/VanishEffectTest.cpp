@@ -236,10 +236,10 @@ TEST_F(VanishEffectTest, ACopyOnItsOwnBurstsWhereItStandsAndRemovesItselfAfterIt
         float expected;  // seconds
     };
     const Case cases[] = {
-        {R"({"type": "VanishEffect", "duration": 0.3})", 0.3f},
-        {R"({"type": "VanishEffect"})", 0.8f},
+        {R"({"type": "VanishEffect", "duration": 0.3})", 0.3f},    {R"({"type": "VanishEffect"})", 0.8f},
         {R"({"type": "VanishEffect", "duration": 0})", 0.8f},   // would vanish before it is seen
         {R"({"type": "VanishEffect", "duration": -2})", 0.8f},  // would never start counting down
+        {R"({"type": "VanishEffect", "duration": "soon"})", 0.8f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);
