@@ -124,6 +124,19 @@ void BoardArt::Box() {
     widgets::Well(box, 26, 24, 274, 208, 28, Color::Hex(0x6b4426));
     _out.Save("Atlas/Board/box", box, "board", {72, 80, 72, 72});
 
+    // The box's warning glow, drawn behind the box and tinted at run time: solid inside a rounded
+    // rectangle 50 px in from the edges (where the box's frame sits), fading out over the 50 px
+    // round it. The fade follows the distance from the rectangle, so the edges between the
+    // corners are the same all along and stretch cleanly.
+    Canvas glow(240, 240);
+    const Sdf core = RoundRect(50, 50, 190, 190, 44);
+    glow.Fill(Offset(core, 50), [&core](float x, float y) {
+        const float d = std::max(0.f, core(x, y)) / 50.f;
+        const float fade = (1 - d) * (1 - d);
+        return Color{1, 1, 1, std::clamp(fade * (1.1f - 0.1f * d), 0.f, 1.f)};
+    });
+    _out.Save("Atlas/Board/box_glow", glow, "board", {94, 94, 94, 94});
+
     Canvas slot(150, 170);
     widgets::Well(slot, 4, 4, 146, 162, 26, Color::Hex(0x8a5d38));
     _out.Save("Atlas/Board/slot", slot, "board");
