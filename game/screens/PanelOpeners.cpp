@@ -4,13 +4,18 @@
 
 #include <any>
 
-std::map<std::string, PanelOpeners::Opener>& PanelOpeners::Table() {
-    static std::map<std::string, Opener> table;  // filled once, at start-up, by the screens
+std::map<std::string, PanelOpeners::Entry>& PanelOpeners::Table() {
+    static std::map<std::string, Entry> table;  // filled once, at start-up, by the screens
     return table;
 }
 
-void PanelOpeners::Add(const std::string& panel, Opener opener) {
-    Table()[panel] = std::move(opener);
+void PanelOpeners::Add(const std::string& panel, Opener opener, std::string sample) {
+    Table()[panel] = {std::move(opener), std::move(sample)};
+}
+
+std::string PanelOpeners::SampleArg(const std::string& panel) {
+    auto it = Table().find(panel);
+    return it == Table().end() ? std::string() : it->second.Sample;
 }
 
 bool PanelOpeners::Show(const std::string& panel, std::any obj, std::string& error) {
@@ -32,7 +37,7 @@ bool PanelOpeners::Show(const std::string& panel, std::any obj, std::string& err
 
 bool PanelOpeners::Open(const std::string& panel, const std::string& arg, std::string& error) {
     auto it = Table().find(panel);
-    if (it != Table().end()) return it->second(arg, error);
+    if (it != Table().end()) return it->second.Open(arg, error);
     if (!arg.empty()) {
         error = panel + " takes no argument";
         return false;

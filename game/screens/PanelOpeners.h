@@ -14,12 +14,18 @@ public:
     // Opens `panel` from `arg`; false with the reason (unknown panel, bad argument, refused).
     using Opener = std::function<bool(const std::string& arg, std::string& error)>;
 
-    static void Add(const std::string& panel, Opener opener);
+    // `sample`: an argument that opens the panel as a player typically sees it (for tours).
+    static void Add(const std::string& panel, Opener opener, std::string sample = {});
+    static std::string SampleArg(const std::string& panel);
     // A registered opener, or the panel shown with no argument.
     static bool Open(const std::string& panel, const std::string& arg, std::string& error);
     // Shows a panel by name with `obj`; false with the reason when the manager refused it.
     static bool Show(const std::string& panel, std::any obj, std::string& error);
 
 private:
-    static std::map<std::string, Opener>& Table();
+    struct Entry {
+        Opener Open;
+        std::string Sample;
+    };
+    static std::map<std::string, Entry>& Table();
 };

@@ -27,11 +27,14 @@ void RegisterScreenComponents() {
     engine::ComponentRegistry::Register<PassLevelPanel>("PassLevelPanel");
 
     // The tool offer is opened for a tool kind: 0 Remove, 1 Undo, 2 Refresh.
-    PanelOpeners::Add("DaoJuGetPanel", [](const std::string& arg, std::string& error) {
-        if (arg != "0" && arg != "1" && arg != "2") {
-            error = "DaoJuGetPanel needs a tool kind: 0, 1 or 2";
-            return false;
-        }
-        return PanelOpeners::Show("DaoJuGetPanel", DaoJuGetPanel::Args{arg[0] - '0'}, error);
-    });
+    PanelOpeners::Add(
+        "DaoJuGetPanel",
+        [](const std::string& arg, std::string& error) {
+            if (arg != "0" && arg != "1" && arg != "2") {
+                error = "DaoJuGetPanel needs a tool kind: 0, 1 or 2";
+                return false;
+            }
+            return PanelOpeners::Show("DaoJuGetPanel", DaoJuGetPanel::Args{arg[0] - '0'}, error);
+        },
+        "2");
 }
