@@ -29,8 +29,9 @@ std::vector<std::string> PanelNames() {
 
 // A country of each language of the text table (its currency and its CJK face come with it).
 const std::pair<const char*, const char*> Languages[] = {
-    {"zh", "CN"}, {"en", "US"}, {"ja", "JP"}, {"pt", "BR"}, {"ko", "KR"}, {"de", "DE"}, {"fr", "FR"}, {"id", "ID"},
-    {"ru", "RU"}, {"bn", "BD"}, {"ne", "NP"}, {"ar", "SA"}, {"ur", "PK"}, {"es", "MX"}, {"hi", "IN"}, {"fil", "PH"},
+    {"zh", "CN"}, {"en", "US"}, {"ja", "JP"}, {"pt", "BR"},  {"ko", "KR"}, {"de", "DE"},
+    {"fr", "FR"}, {"id", "ID"}, {"ru", "RU"}, {"bn", "BD"},  {"ne", "NP"}, {"ar", "SA"},
+    {"ur", "PK"}, {"es", "MX"}, {"hi", "IN"}, {"fil", "PH"},
 };
 
 constexpr int ReadableSize = 20;  // design pixels: nothing that a player must read is drawn smaller
@@ -54,7 +55,8 @@ TEST_P(PanelTemplates, BuildsAndEveryReferenceBinds) {
         for (auto& c : n.Components())
             for (auto& [field, path] : c->RefPaths) {
                 engine::TemplateRefs refs(*c);
-                EXPECT_NE(refs.GetNode(field), nullptr) << PathOf(n, *tree) << ": " << field << " -> " << path;
+                EXPECT_NE(refs.GetNode(field), nullptr)
+                    << PathOf(n, *tree) << ": " << field << " -> " << path;
             }
     });
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
@@ -65,7 +67,7 @@ TEST_P(PanelTemplates, EveryLabelHoldsItsTextInEveryLanguage) {
     for (auto [language, country] : Languages) {
         SCOPED_TRACE(std::string(language) + " " + country);
         SetCountry(country, language);
-        User().Level = 3;  // the most words: level 3 texts, the withdrawal hint
+        User().Level = 3;             // the most words: level 3 texts, the withdrawal hint
         if (panel == "GuidePanel") {  // the tutorial runs on the first levels only
             User().Level = 1;
             User().GuideIndex = 0;
@@ -93,7 +95,8 @@ TEST_P(PanelTemplates, EveryLabelHoldsItsTextInEveryLanguage) {
             // (a pixel or two of anti-aliasing at the edge is not an overflow)
             EXPECT_LE(layout.Width, box.W + 3) << where << " is wider than its box";
             EXPECT_LE(layout.Height, box.H + 3) << where << " is taller than its box";
-            EXPECT_GE(label->AppliedFontSize(), std::min(ReadableSize, label->FontSize)) << where << " is too small";
+            EXPECT_GE(label->AppliedFontSize(), std::min(ReadableSize, label->FontSize))
+                << where << " is too small";
         });
         engine::FrameLoop::Instance().Shutdown();
         engine::FrameLoop::Instance().Init();

@@ -38,7 +38,8 @@ protected:
         engine::Audio::Open(engine::Audio::Mode::Silent);
         game::SingletonRegistry::ResetAll();
         UIUtil::Reset();
-        engine::Resources::SetRoots({SHELFMATCH_SOURCE_DIR "/resources", SHELFMATCH_BINARY_DIR "/generated/resources"});
+        engine::Resources::SetRoots(
+            {SHELFMATCH_SOURCE_DIR "/resources", SHELFMATCH_BINARY_DIR "/generated/resources"});
         engine::Templates::ClearCache();
         auto& loop = engine::FrameLoop::Instance();
         loop.Init();
