@@ -214,8 +214,11 @@ bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& spr
     if (std::fabs(fw - w) > 0.01f || std::fabs(fh - h) > 0.01f) return false;  // only whole-pixel sizes
     const SlicedEntry* e = ComposedSliced(sprite, w, h, tiled);
     if (!e) return false;
-    SDL_Texture* tex = TextureCache::Get(*e->Picture, false);
+    // The tint is in the texture: it is copied unmodulated (the fast way).
+    SDL_Texture* tex = TextureCache::Get(*e->Picture, false, col);
     if (!tex) return false;
+    const bool seeThrough = col.a < 255;
+    col = {255, 255, 255, 255};
     float x0 = std::round(tl.X), y0 = std::round(tl.Y);
     const SDL_Rect& in = e->Inner;
     // The frame ring blended, the middle copied straight when it is opaque.
@@ -227,7 +230,7 @@ bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& spr
     for (int i = 0; i < 5; ++i) {
         const SDL_Rect& p = parts[i];
         SDL_FRect d{x0 + p.x, y0 + p.y, static_cast<float>(p.w), static_cast<float>(p.h)};
-        CopyPart(r, tex, p, d, col, i == 4 && e->InnerOpaque);
+        CopyPart(r, tex, p, d, col, i == 4 && e->InnerOpaque && !seeThrough);
     }
     return true;
 }
@@ -244,7 +247,8 @@ void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, 
     }
     // Only whole-pixel, unrotated rectangles are tiled; anything else shows the picture stretched.
     if (!DrawComposedSliced(r, info, sprite, false, col, local, true))
-        Quad(r, info, TextureCache::Get(sprite, false), nullptr, local, col, sprite.Width(), sprite.Height());
+        Quad(r, info, TextureCache::Get(sprite, false, col), nullptr, local, {255, 255, 255, 255},
+             sprite.Width(), sprite.Height());
     if (info.Clip) SDL_RenderSetClipRect(r, nullptr);
 }
 
@@ -261,13 +265,17 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
         SDL_RenderSetClipRect(r, &clip);
     }
-    SDL_Texture* tex = sprite ? TextureCache::Get(*sprite, grey) : nullptr;
+    // A picture is drawn from a copy with its tint multiplied in, unmodulated (the software
+    // renderer blends modulated textures many times slower); plain colours keep their colour.
+    SDL_Texture* tex = sprite ? TextureCache::Get(*sprite, grey, col) : nullptr;
+    const SDL_Color tint = col;
+    if (sprite) col = {255, 255, 255, 255};
     int tw = sprite ? sprite->Width() : 0, th = sprite ? sprite->Height() : 0;
     fill = std::clamp(fill, 0.f, 1.f);
     if (sprite && !tex) {
         // nothing to draw with
     } else if (sliced && sprite && sprite->HasBorder() &&
-               DrawComposedSliced(r, info, *sprite, grey, col, local)) {
+               DrawComposedSliced(r, info, *sprite, grey, tint, local)) {
         // drawn from the composed picture
     } else if (sliced && sprite && sprite->HasBorder()) {
         float bl = sprite->BorderLeft, bb = sprite->BorderBottom, br = sprite->BorderRight,
