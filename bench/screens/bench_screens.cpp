@@ -35,7 +35,7 @@ struct PlayScreen {
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("shelfmatch-bench-" + std::to_string(getpid()));
 
-    PlayScreen() {
+    explicit PlayScreen(int level = 3, int guideIndex = 6) {
         engine::InitVideo(true);
         engine::Audio::Open(engine::Audio::Mode::Silent);
         auto& loop = engine::FrameLoop::Instance();
@@ -46,8 +46,8 @@ struct PlayScreen {
         auto& users = UserManager::Instance();
         users.OpenStore(dir);
         users.UserData.emplace();
-        users.UserData->Level = 3;
-        users.UserData->GuideIndex = 6;
+        users.UserData->Level = level;
+        users.UserData->GuideIndex = guideIndex;
         users.UserData->Coin = 1250;
         users.UserData->Gold = 86.4f;
         users.CountryCode = "US";
@@ -70,8 +70,10 @@ struct PlayScreen {
         main = dynamic_cast<MainPanel*>(ui->ShowPanel("MainPanel"));
         renderer = engine::Renderer::CreateOffscreen();
         loop.RunFrames(10);
-        main->SetLuckyBox();
-        loop.RunSeconds(5.5);  // the box is crossing
+        if (level == 3) {
+            main->SetLuckyBox();
+            loop.RunSeconds(5.5);  // the box is crossing
+        }
     }
     ~PlayScreen() {
         renderer.reset();
@@ -101,6 +103,32 @@ void BM_MainScreenOverLevelThree(benchmark::State& state) {
     state.counters["p95_ms"] = ms[ms.size() * 95 / 100];
 }
 BENCHMARK(BM_MainScreenOverLevelThree)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// What a window pays on a still screen: the tutorial's first step over level 1 (its hand
+// swinging, the extra slot bouncing), drawn the way a window draws: only what changed.
+void BM_StillScreenChangedAreasOnly(benchmark::State& state) {
+    PlayScreen screen(1, static_cast<int>(state.range(0)));
+    auto& loop = engine::FrameLoop::Instance();
+    screen.renderer->RenderIfChanged(*loop.Scene());
+    std::vector<double> ms;
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        loop.Step(1.f / 30.f);
+        if (screen.renderer->RenderIfChanged(*loop.Scene())) pixels += screen.renderer->LastDrawnPixels();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["pixels"] = static_cast<double>(pixels) / static_cast<double>(ms.size());
+}
+BENCHMARK(BM_StillScreenChangedAreasOnly)
+    ->Arg(0)
+    ->Arg(6)
+    ->ArgName("guide")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

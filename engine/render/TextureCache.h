@@ -22,7 +22,7 @@ public:
     static SDL_Texture* Get(const Sprite& sprite, bool grey, SDL_Color tint);
     static void Drop(std::uint64_t spriteId);
     static void Clear();
-    static constexpr std::size_t TintedPixelBudget = 8 * 1024 * 1024;  // pixels (4 bytes each)
+    static constexpr std::size_t TintedPixelBudget = 4 * 1024 * 1024;  // pixels (4 bytes each)
 };
 
 }  // namespace engine
