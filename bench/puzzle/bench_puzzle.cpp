@@ -119,7 +119,8 @@ CellInfo* NextCell() {
         if (s->CellInfo) ++inBox[static_cast<std::size_t>(s->CellInfo->CellId)];
     CellInfo* best = cells.front();
     for (auto* c : cells)
-        if (inBox[static_cast<std::size_t>(c->CellId)] > inBox[static_cast<std::size_t>(best->CellId)]) best = c;
+        if (inBox[static_cast<std::size_t>(c->CellId)] > inBox[static_cast<std::size_t>(best->CellId)])
+            best = c;
     return best;
 }
 
@@ -175,7 +176,8 @@ void BM_SceneTapToLanding(benchmark::State& state) {
         for (int i = 0; i < 200 && !core.IsCanClickCell(); ++i, ++frames)
             loop.Step(1.f / 60);
     }
-    state.counters["frames/tap"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["frames/tap"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     loop.Shutdown();
 }
 BENCHMARK(BM_SceneTapToLanding)->Unit(benchmark::kMicrosecond)->Iterations(3000);
