@@ -12,23 +12,26 @@ std::vector<Board::Cell> BoardDeal::FixedBoard(std::int32_t level, PuzzleRandom&
     if (deal) *deal = dealt;
     std::vector<std::int32_t> kinds = PuzzleRules::ShuffleDeal(dealt, random);
     if (level == 1) kinds = ListUtil::RandomList(kinds, -1, random);
-    return FixedBoardCells(level, kinds, random);
+    return FixedBoardCells(level, {{0, kinds}}, random);
 }
 
-std::vector<Board::Cell>
-BoardDeal::FixedBoardCells(std::int32_t level, const std::vector<std::int32_t>& kinds, PuzzleRandom& random) {
+std::vector<Board::Cell> BoardDeal::FixedBoardCells(std::int32_t level, const LayerKinds& layerIds,
+                                                    PuzzleRandom& random) {
     std::vector<Board::Cell> cells;
-    cells.reserve(kinds.size());
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        const auto index = static_cast<std::int32_t>(i);
-        const auto spot = PuzzleRules::FixedBoardSpot(level, index, random);
-        Board::Cell c;
-        c.Index = index;
-        c.Kind = kinds[i];
-        c.Layer = 0;
-        c.Group = spot.Group;
-        c.Position = spot.Position;
-        cells.push_back(c);
+    std::int32_t sum = 0;
+    for (const auto& [layer, kinds] : layerIds) {
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            const std::int32_t index = sum + static_cast<std::int32_t>(i);
+            const auto spot = PuzzleRules::FixedBoardSpot(level, index, random);
+            Board::Cell c;
+            c.Index = index;
+            c.Kind = kinds[i];
+            c.Layer = layer;
+            c.Group = spot.Group;
+            c.Position = spot.Position;
+            cells.push_back(c);
+        }
+        sum += static_cast<std::int32_t>(kinds.size());
     }
     return cells;
 }

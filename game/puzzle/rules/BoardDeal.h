@@ -17,9 +17,11 @@ public:
     static std::vector<Board::Cell>
     FixedBoard(std::int32_t level, PuzzleRandom& random,
                std::vector<std::pair<std::int32_t, std::int32_t>>* deal = nullptr);
-    // The fixed board's cells for kinds already dealt (index i gets kinds[i]).
-    static std::vector<Board::Cell>
-    FixedBoardCells(std::int32_t level, const std::vector<std::int32_t>& kinds, PuzzleRandom& random);
+    // The fixed board's cells for kinds already dealt, layer by layer: the i-th cell in all (a
+    // running count over the layers) gets the spot of cell i of the fixed layout.
+    using LayerKinds = std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>>;
+    static std::vector<Board::Cell> FixedBoardCells(std::int32_t level, const LayerKinds& layerIds,
+                                                    PuzzleRandom& random);
 
     // Level 3: one random order of all kinds for the whole board, then every row of the table from
     // the last to the first, each dealt by LevelInfo::GetCellData. Malformed rows throw
