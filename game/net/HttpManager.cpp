@@ -64,14 +64,23 @@ void HttpManager::RequestServerData(std::string url, std::string json, Callback 
                                     int requestCount) {
     auto pending = std::make_shared<Pending>(
         Pending{std::move(url), std::move(json), std::move(callback), std::move(method), requestCount, true});
-    Attempt(_core, pending);
+    if (!Divert(pending)) Attempt(_core, pending);
 }
 
 void HttpManager::RequestUrl(std::string url, std::string json, Callback callback, std::string method,
                              int requestCount) {
     auto pending = std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
                                                      std::move(method), requestCount, false});
-    Attempt(_core, pending);
+    if (!Divert(pending)) Attempt(_core, pending);
+}
+
+bool HttpManager::Divert(const std::shared_ptr<Pending>& pending) {
+    if (!_watcher && !_standIn) return false;
+    const Outgoing request{pending->Url, pending->Json, pending->Method, pending->ToService};
+    if (_watcher) pending->Done = _watcher(request, std::move(pending->Done));
+    if (!_standIn) return false;
+    _standIn(request, std::move(pending->Done));
+    return true;
 }
 
 std::string HttpManager::MaskedForLog(const std::string& json) {

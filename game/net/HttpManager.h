@@ -33,6 +33,18 @@ public:
     void RequestUrl(std::string url, std::string json, Callback callback = {}, std::string method = "POST",
                     int requestCount = MaxRequestCount);
 
+    // Recorded sessions (the desktop's --record and --replay). A watcher sees every request and
+    // returns the callback to use in its place; a stand-in takes every request instead of the
+    // network and must call `done` exactly once, later, on the main thread.
+    struct Outgoing {
+        std::string Url, Json, Method;
+        bool ToService = true;  // RequestServerData, else RequestUrl
+    };
+    using Watcher = std::function<Callback(const Outgoing& request, Callback done)>;
+    using StandIn = std::function<void(const Outgoing& request, Callback done)>;
+    void SetWatcher(Watcher watcher) { _watcher = std::move(watcher); }
+    void SetStandIn(StandIn standIn) { _standIn = std::move(standIn); }
+
     // PEM file of the authority behind a private game service; empty = the system store.
     void SetCaFile(std::string path);
     // A request body for a log line, with the payee's values masked.
@@ -44,6 +56,9 @@ private:
     struct Core;
     struct Pending;
     static void Attempt(const std::shared_ptr<Core>& core, const std::shared_ptr<Pending>& pending);
+    bool Divert(const std::shared_ptr<Pending>& pending);  // true when a stand-in took it
 
     std::shared_ptr<Core> _core;
+    Watcher _watcher;
+    StandIn _standIn;
 };

@@ -42,10 +42,11 @@ std::map<std::string, std::function<nlohmann::json()>>& Automation::StateParts()
 nlohmann::json Automation::Tap(float x, float y) {
     auto& events = engine::EventSystem::Instance();
     engine::Node* hit = events.HitTest({x, y});
+    nlohmann::json j{{"ok", true}, {"x", x}, {"y", y}};
+    // Named now: the tap may destroy the node within the frames below.
+    j["hit"] = hit ? nlohmann::json(hit->Name()) : nlohmann::json(nullptr);
     events.Tap({x, y});
     if (_hooks.RunFrames) _hooks.RunFrames(2);  // press on one frame, release on the next
-    nlohmann::json j{{"ok", true}, {"x", x}, {"y", y}};
-    j["hit"] = hit ? nlohmann::json(hit->Name()) : nlohmann::json(nullptr);
     return j;
 }
 

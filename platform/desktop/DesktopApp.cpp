@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Automation.h"
 #include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/Replay.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/input/EventSystem.h"
@@ -76,6 +77,11 @@ int RunDesktop(int argc, char** argv) {
         std::fputs(DesktopUsage(), stdout);
         return 0;
     }
+    auto session = ReplaySession::Prepare(opt, error);
+    if (!session) {
+        std::fprintf(stderr, "shelfmatch: %s\n", error.c_str());
+        return 2;
+    }
     if (opt.Dev) engine::Log::SetDevEnabled(true);
     if (opt.Automation) {
         // Standard output carries only the automation answers.
@@ -123,6 +129,7 @@ int RunDesktop(int argc, char** argv) {
     game::RegisterGameComponents();
     DesktopHostSetup host = SetUpDesktopHost(opt);
     game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile});
+    session->Start();
     if (!game::LoadMainScene()) return 1;
 
     bool quit = false;
@@ -155,11 +162,16 @@ int RunDesktop(int argc, char** argv) {
     auto last = std::chrono::steady_clock::now();
     int headlessFrames = 0;
     while (!quit) {
+        if (session->Drives()) {
+            if (!session->StepFrame()) break;
+            continue;
+        }
         if (opt.Automation) {
             std::string line;
             bool eof = false;
             auto wait = opt.Headless ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
             if (reader.Next(line, wait, eof)) {
+                session->Command(line);
                 std::string answer = automation.Execute(line);
                 std::printf("%s\n", answer.c_str());
                 std::fflush(stdout);
@@ -177,6 +189,7 @@ int RunDesktop(int argc, char** argv) {
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            session->Seen(e);
             if (e.type == SDL_QUIT) {
                 quit = true;
             } else if (e.type == SDL_WINDOWEVENT) {
@@ -198,6 +211,7 @@ int RunDesktop(int argc, char** argv) {
         if (renderer->LastFrameMs() < 1000.0 / 60) SDL_Delay(1);
     }
     loop.NotifyQuit();
+    const int status = session->Finish();
     loop.Shutdown();
     // Managers hold worker threads (HTTP) that post to the main-thread queue: stop them first.
     game::SingletonRegistry::ResetAll();
@@ -205,7 +219,7 @@ int RunDesktop(int argc, char** argv) {
     if (host.Shutdown) host.Shutdown();
     engine::Audio::Close();
     embedded.Stop();
-    return 0;
+    return status;
 }
 
 }  // namespace platform

@@ -25,6 +25,8 @@ struct DesktopOptions {
     std::string VideoOutcome = "complete";  // headless videos: "complete" or "error"
     int Width = 540, Height = 960;          // window size in screen pixels
     int Frames = 600;                       // headless without automation: frames to run
+    std::filesystem::path RecordFile;       // --record: write the session there (Replay.h)
+    std::filesystem::path ReplayFile;       // --replay: play that recording back headless
 };
 
 // False with a message for anything it does not understand.

@@ -33,9 +33,10 @@ std::string ProgressBar::Line(std::int64_t done, std::int64_t total, std::int64_
     char tail[160];
     const double rate = seconds > 0 ? static_cast<double>(taps) / seconds / 1e6 : 0;
     const double left = share > 0 ? seconds * (1 - share) / share : 0;
-    std::snprintf(tail, sizeof tail, " %3d%%  %s/%s %s  %.2f M taps/s  %.0f s left",
-                  static_cast<int>(share * 100), Thousands(done).c_str(), Thousands(total).c_str(),
-                  what.c_str(), rate, left);
+    char speed[40] = "";
+    if (taps > 0) std::snprintf(speed, sizeof speed, "  %.2f M taps/s", rate);
+    std::snprintf(tail, sizeof tail, " %3d%%  %s/%s %s%s  %.0f s left", static_cast<int>(share * 100),
+                  Thousands(done).c_str(), Thousands(total).c_str(), what.c_str(), speed, left);
     bar.append(tail);
     return bar;
 }

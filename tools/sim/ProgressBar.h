@@ -12,7 +12,8 @@ public:
     void Update(std::int64_t done, std::int64_t total, std::int64_t taps);
     void Finish();
 
-    // "[#####-----]  50%  500/1,000 lives  1.20 M taps/s  2 s left" (for a width of 10).
+    // "[#####-----]  50%  500/1,000 lives  1.20 M taps/s  2 s left" (for a width of 10; no
+    // speed without taps).
     static std::string Line(std::int64_t done, std::int64_t total, std::int64_t taps, double seconds,
                             const std::string& what, int width = 30);
     static std::string Thousands(std::int64_t n);  // 1234567 -> "1,234,567"
