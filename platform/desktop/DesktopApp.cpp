@@ -152,7 +152,8 @@ int RunDesktop(int argc, char** argv) {
         [&] { quit = true; },
     });
 
-    CommandReader reader;
+    // Never freed: its thread sleeps in getline and may wake (stdin closed) after this returns.
+    static CommandReader& reader = *new CommandReader;
     if (opt.Automation) {
         reader.Start();
         std::printf("{\"ok\":true,\"ready\":true}\n");

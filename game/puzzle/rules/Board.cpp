@@ -348,12 +348,15 @@ Board::InsertOutcome Board::Insert(std::int32_t cell, std::int64_t time, PuzzleR
     return out;
 }
 
+bool Board::IsInFlight(std::int32_t slot, Flight move) const {
+    return slot >= 0 && slot < _settings.BoxSlots && _box[Ix(slot)].Cell != None &&
+           _box[Ix(slot)].Move == move;
+}
+
 Board::LandOutcome Board::Land(std::int32_t slot) {
     LandOutcome out;
     out.Slot = slot;
-    if (slot < 0 || slot >= _settings.BoxSlots || _box[Ix(slot)].Cell == None ||
-        _box[Ix(slot)].Move != Flight::In)
-        return out;
+    if (!IsInFlight(slot, Flight::In)) return out;
     BoxSlot& s = _box[Ix(slot)];
     s.Move = Flight::None;
     out.Cell = s.Cell;
@@ -409,9 +412,7 @@ Board::UndoOutcome Board::Undo() {
 Board::ReturnOutcome Board::EndReturn(std::int32_t slot) {
     ReturnOutcome out;
     out.Slot = slot;
-    if (slot < 0 || slot >= _settings.BoxSlots || _box[Ix(slot)].Cell == None ||
-        _box[Ix(slot)].Move != Flight::Out)
-        return out;
+    if (!IsInFlight(slot, Flight::Out)) return out;
     const BoxSlot s = _box[Ix(slot)];
     out.Cell = s.Cell;
     EmptyBoxSlot(slot);

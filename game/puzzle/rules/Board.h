@@ -267,6 +267,7 @@ private:
     void EmptyBoxSlot(std::int32_t slot);
     void MoveBoxCell(std::int32_t from, std::int32_t to);
     void CloseGapsInto(SmallList<Move, MaxSlots>& closed);
+    bool IsInFlight(std::int32_t slot, Flight move) const;  // the slot holds a cell on that flight
 
     Settings _settings;
     std::vector<Cell> _cells;

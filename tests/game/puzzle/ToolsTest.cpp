@@ -16,6 +16,15 @@ protected:
     static CellInfo* OnTable(int slot) {
         return Core().ZhuoZiInfos[static_cast<std::size_t>(slot)]->CellInfo;
     }
+    // The top cell of a shown stack of three: it, the cell under it, and the one under that.
+    static CellInfo* TopOfAShownStackOfThree() {
+        for (auto* c : Tappable()) {
+            if (c->DownCellInfos.empty() || !c->DownCellInfos[0]->Cell->ActiveSelf()) continue;
+            CellInfo* under = c->DownCellInfos[0];
+            if (!under->DownCellInfos.empty() && under->DownCellInfos[0]->Cell->ActiveSelf()) return c;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(ToolsTest, RemoveTakesTheFewestOfAKindThenTheNewestAndLaysThemOutLeftToRight) {
@@ -151,16 +160,7 @@ TEST_F(ToolsTest, UndoSendsTheRightmostCellBackAndCoversTheStackAgain) {
 
 TEST_F(ToolsTest, AnUndoOverACellThatWentOnToTheTableCoversTheShelfAndNotTheTable) {
     StartAt(3);
-    // A shown stack of three: top, the cell under it, and the one under that.
-    CellInfo* top = nullptr;
-    for (auto* c : Tappable()) {
-        if (c->DownCellInfos.empty() || !c->DownCellInfos[0]->Cell->ActiveSelf()) continue;
-        CellInfo* under = c->DownCellInfos[0];
-        if (!under->DownCellInfos.empty() && under->DownCellInfos[0]->Cell->ActiveSelf()) {
-            top = c;
-            break;
-        }
-    }
+    CellInfo* top = TopOfAShownStackOfThree();
     ASSERT_NE(top, nullptr);
     CellInfo* under = top->DownCellInfos[0];
     CellInfo* deeper = under->DownCellInfos[0];
@@ -196,16 +196,7 @@ TEST_F(ToolsTest, AnUndoOverACellThatWentOnToTheTableCoversTheShelfAndNotTheTabl
 
 TEST_F(ToolsTest, AnUndoOntoAStackWhoseNextCellIsInTheBoxCoversTheCellBelowAgain) {
     StartAt(3);
-    // A shown stack of three: top, the cell under it, and the one under that.
-    CellInfo* top = nullptr;
-    for (auto* c : Tappable()) {
-        if (c->DownCellInfos.empty() || !c->DownCellInfos[0]->Cell->ActiveSelf()) continue;
-        CellInfo* under = c->DownCellInfos[0];
-        if (!under->DownCellInfos.empty() && under->DownCellInfos[0]->Cell->ActiveSelf()) {
-            top = c;
-            break;
-        }
-    }
+    CellInfo* top = TopOfAShownStackOfThree();
     ASSERT_NE(top, nullptr);
     CellInfo* under = top->DownCellInfos[0];
     CellInfo* deeper = under->DownCellInfos[0];
