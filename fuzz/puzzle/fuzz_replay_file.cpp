@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::ReplayLog log;
     std::string error;
-    if (!platform::ReplayFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size), log, error)) {
+    if (!platform::ReplayFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size), log,
+                                     error)) {
         if (error.empty()) std::abort();
         return 0;
     }
