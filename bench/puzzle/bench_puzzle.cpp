@@ -167,10 +167,12 @@ void BM_SceneTapToLanding(benchmark::State& state) {
     auto& core = MainLogicManager::Instance();
     auto& loop = engine::FrameLoop::Instance();
     std::int64_t frames = 0;
+    std::int64_t cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
         KeepPlayable();
         CellInfo* cell = NextCell();
+        cells += static_cast<std::int64_t>(core.CellInfos.size());
         state.ResumeTiming();
         core.HeZiAddCellInfo(cell);
         for (int i = 0; i < 200 && !core.IsCanClickCell(); ++i, ++frames)
@@ -178,6 +180,9 @@ void BM_SceneTapToLanding(benchmark::State& state) {
     }
     state.counters["frames/tap"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    // The landing saves the whole board list, gone cells included: its length sets the cost.
+    state.counters["cells"] =
+        benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kAvgIterations);
     loop.Shutdown();
 }
 BENCHMARK(BM_SceneTapToLanding)->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -113,15 +113,11 @@ bool SimChart::Write(const std::string& file, const std::vector<SimModelResult>&
     Color(r, {255, 255, 255, 255});
     SDL_RenderClear(r);
 
-    // The bins: up to the largest 99th percentile of the models, so one long life does not
-    // squeeze every curve to the left.
+    // The bins: up to the longest life of any model, so that no life is left out.
     std::int64_t top = 1;
-    for (const auto& m : results) {
-        if (m.Triples.empty()) continue;
-        std::vector<std::int32_t> sorted = m.Triples;
-        std::sort(sorted.begin(), sorted.end());
-        top = std::max<std::int64_t>(top, sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)]);
-    }
+    for (const auto& m : results)
+        for (std::int32_t v : m.Triples)
+            top = std::max<std::int64_t>(top, v);
     const int bin = BinWidth(top);
     const int bins = static_cast<int>(top / bin) + 1;
     std::vector<std::vector<double>> share(results.size(),
@@ -158,7 +154,7 @@ bool SimChart::Write(const std::string& file, const std::vector<SimModelResult>&
                 yStep = step;
                 break;
             }
-        const double yTop = std::ceil(peak / yStep) * yStep;
+        const double yTop = std::ceil(peak / yStep - 1e-9) * yStep;
         auto Y = [&](double percent) {
             return bottom - static_cast<int>((bottom - top - 30) * percent / yTop);
         };
@@ -188,7 +184,7 @@ bool SimChart::Write(const std::string& file, const std::vector<SimModelResult>&
         for (int y = top + 30; y < bottom; y += 12)
             ThickLine(r, mx, y, mx, std::min(bottom, y + 6), 2);
         char text[200];
-        std::snprintf(text, sizeof text, "%s   mean %.1f   p10 %lld   median %lld (dashed)   p90 %lld",
+        std::snprintf(text, sizeof text, "%s   mean %.2f   p10 %lld   median %lld (dashed)   p90 %lld",
                       std::string(SimModelName(res.Model)).c_str(), res.TriplesPerLife.Mean,
                       static_cast<long long>(res.TriplesPerLife.P10),
                       static_cast<long long>(res.TriplesPerLife.Median),

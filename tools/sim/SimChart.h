@@ -17,7 +17,6 @@ public:
     static bool Write(const std::string& file, const std::vector<SimModelResult>& results,
                       const std::string& subtitle, std::string& error);
 
-    // The bins of a histogram of `values`: a width (1, 2, 5, 10, ...) giving about `target`
-    // bins up to the largest value of the upper percentile.
+    // The width of the bars of a histogram up to `top`: 1, 2, 5, 10, ... giving at most `target` bars.
     static int BinWidth(std::int64_t top, int target = 40);
 };

@@ -53,7 +53,7 @@ std::string SimReport::Table(const std::vector<SimModelResult>& results, const S
         const auto n = static_cast<std::int32_t>(r.Triples.size());
         std::snprintf(
             line, sizeof line,
-            "%-13s  %6.1f %5lld %5lld %5lld  %6.1f %5lld  %8s %7s %6s %6s  %8s %9s  %5s %6s %5s\n",
+            "%-13s  %6.2f %5lld %5lld %5lld  %6.1f %5lld  %8s %7s %6s %6s  %8s %9s  %5s %6s %5s\n",
             std::string(SimModelName(r.Model)).c_str(), r.TriplesPerLife.Mean,
             static_cast<long long>(r.TriplesPerLife.P10), static_cast<long long>(r.TriplesPerLife.Median),
             static_cast<long long>(r.TriplesPerLife.P90), r.TapsPerLife.Mean,
