@@ -17,10 +17,17 @@ echo "== format check"
 ./scripts/check-format.sh
 echo "== tests"
 mkdir -p build/ci
+# A throwaway PostgreSQL server for the service's tests, removed again however the tests end.
+PG_DIR=$(mktemp -d /tmp/shelfmatch-pg.XXXXXX)
+trap 'tests/service/pg-cluster.sh stop "$PG_DIR"' EXIT
+SHELFMATCH_TEST_PG=$(tests/service/pg-cluster.sh start "$PG_DIR")
+export SHELFMATCH_TEST_PG SHELFMATCH_REQUIRE_PG=1
 set +e
 ctest --preset ci -j "$JOBS" 2>&1 | tee build/ci/ctest.log
 status=${PIPESTATUS[0]}
 set -e
+tests/service/pg-cluster.sh stop "$PG_DIR"
+trap - EXIT
 summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' build/ci/ctest.log | tail -n 1 || true)
 total=$(echo "$summary" | sed -E 's/.* out of ([0-9]+).*/\1/')
 failed=$(echo "$summary" | sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/')

@@ -11,6 +11,7 @@ PKGS=(
   libfribidi-dev libharfbuzz-dev libfreetype-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libbrotli-dev
   libsqlite3-dev zlib1g-dev
+  postgresql-15 postgresql-client-15 libpq-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth imagemagick openssl
 )

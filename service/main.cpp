@@ -1,9 +1,10 @@
 // shelfmatch-service: the game service as a program.
-//   shelfmatch-service --port N --db FILE [--cert CERT --key KEY] [--economy FILE] [--host ADDR]
-//                      [--threads N] [--verbose]
+//   shelfmatch-service --port N --db FILE|postgresql://... [--cert CERT --key KEY] [--economy FILE]
+//                      [--host ADDR] [--threads N] [--request-seconds N] [--max-connections N] [--verbose]
 //   shelfmatch-service --print-economy      (writes the default economy settings as JSON)
-// Runs until SIGINT or SIGTERM.
+// Runs until SIGINT or SIGTERM, then finishes the requests in hand and exits with status 0.
 #include "service/src/GameService.h"
+#include "service/src/PlayerStore.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,15 +18,19 @@
 namespace {
 
 void Usage(std::FILE* out) {
-    std::fputs("usage: shelfmatch-service --port N --db FILE [--cert CERT --key KEY] [--economy FILE]\n"
-               "                          [--host ADDR] [--threads N] [--verbose]\n"
+    std::fputs("usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
+               "                          [--host ADDR] [--threads N] [--request-seconds N]\n"
+               "                          [--max-connections N] [--verbose]\n"
                "       shelfmatch-service --print-economy\n"
                "  --port N         port to listen on (0 = any free port, printed at start)\n"
                "  --db FILE        SQLite database of the players (created when missing)\n"
+               "  --db URI         PostgreSQL database: a libpq URI, postgresql://user@host:port/name\n"
                "  --cert, --key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
                "  --economy FILE   JSON file overriding economy settings (see --print-economy)\n"
                "  --host ADDR      address to listen on (default 127.0.0.1)\n"
-               "  --threads N      worker threads (default 8)\n"
+               "  --threads N      worker threads, and database connections (default 8)\n"
+               "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
+               "  --max-connections N  connections open at once (default 1000)\n"
                "  --verbose        one line per request on stderr\n",
                out);
 }
@@ -70,6 +75,17 @@ int main(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!ParseInt(value(), 1, 256, options.Threads)) {
                 std::fprintf(stderr, "shelfmatch-service: --threads takes a number from 1 to 256\n");
+                return 2;
+            }
+        } else if (arg == "--request-seconds") {
+            if (!ParseInt(value(), 1, 600, options.RequestSeconds)) {
+                std::fprintf(stderr, "shelfmatch-service: --request-seconds takes a number from 1 to 600\n");
+                return 2;
+            }
+        } else if (arg == "--max-connections") {
+            if (!ParseInt(value(), 1, 1000000, options.MaxConnections)) {
+                std::fprintf(stderr,
+                             "shelfmatch-service: --max-connections takes a number from 1 to 1000000\n");
                 return 2;
             }
         } else if (arg == "--economy") {
@@ -117,7 +133,7 @@ int main(int argc, char** argv) {
     }
     std::printf("shelfmatch-service: listening on %s://%s:%d (database %s)\n",
                 options.CertPath.empty() ? "http" : "https", options.Host.c_str(), gameService.Port(),
-                options.DbPath.c_str());
+                service::PlayerStore::Redacted(options.DbPath).c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

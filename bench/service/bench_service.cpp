@@ -6,6 +6,7 @@
 //   BM_HandleRequest: one request through the handler alone, no sockets, in-memory database.
 #include "service/src/GameService.h"
 #include "service/src/ServiceHandler.h"
+#include "service/src/SqliteStore.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -85,7 +86,11 @@ private:
     double _maxUs = 0;
 };
 
-const httplib::Headers Headers = {{"sign-code", "bench-marker"}, {"sign-count", "bench-group"}};
+// A fresh sign-code for every request, as the host makes one for every attempt.
+httplib::Headers Headers() {
+    static std::atomic<uint64_t> marker{0};
+    return {{"sign-code", "bench-marker-" + std::to_string(++marker)}, {"sign-count", "bench-group"}};
+}
 
 // One simulated player: its own connection and identity, the game's requests in a weighted mix.
 struct Player {
@@ -104,7 +109,7 @@ struct Player {
     Json Send(const std::string& endpoint, const Json& body, std::initializer_list<const char*> expected) {
         std::string path = (Rng() & 1 ? "/goods" : "/igoods/pro") + endpoint;
         auto start = Clock::now();
-        auto result = Http.Post(path.c_str(), Headers, body.dump(), "application/json;charset=utf-8");
+        auto result = Http.Post(path.c_str(), Headers(), body.dump(), "application/json;charset=utf-8");
         Latency.Add(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         if (!result || result->status != 200) {
             ++Errors;
@@ -239,7 +244,7 @@ BENCHMARK(BM_MixedTraffic)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchma
 
 // The handler's own cost for a level report (in-memory database: no disk in the figure).
 void BM_HandleRequest(benchmark::State& state) {
-    service::PlayerStore store;
+    service::SqliteStore store;
     std::string error;
     if (!store.Open(":memory:", 1'700'000'000, error)) {
         state.SkipWithError(error.c_str());
@@ -256,8 +261,10 @@ void BM_HandleRequest(benchmark::State& state) {
                                .Body);
     std::string body =
         Json{{"ver-code", "100"}, {"squ-uuid", reg["bizResp"]["squUuid"]}, {"req-val", 12}}.dump();
+    uint64_t attempt = 0;
     for (auto _ : state) {
-        auto answer = handler.Handle({"/goods/inter/shelves/level/report", {"m"}, {"g"}, body});
+        std::string code = "m" + std::to_string(++attempt);
+        auto answer = handler.Handle({"/goods/inter/shelves/level/report", {code}, {"g"}, body});
         benchmark::DoNotOptimize(answer);
     }
 }

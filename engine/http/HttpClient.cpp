@@ -41,11 +41,6 @@ HttpResponse Failure(std::string error) {
     return r;
 }
 
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
 
 // State shared by the main thread (Send) and the worker; the multi handle is driven only by
@@ -65,7 +60,19 @@ struct HttpClient::Transfer {
     CURL* Easy = nullptr;
     curl_slist* HeaderList = nullptr;
     std::string Received;
+    bool TooLarge = false;  // the body passed Request.MaxResponseBytes; the transfer was stopped
     char ErrorText[CURL_ERROR_SIZE] = {};
+
+    static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        if (n > t->Request.MaxResponseBytes - t->Received.size()) {
+            t->TooLarge = true;
+            return 0;  // anything but n makes libcurl stop the transfer with a write error
+        }
+        t->Received.append(data, n);
+        return n;
+    }
 
     ~Transfer() {
         if (Easy) curl_easy_cleanup(Easy);
@@ -83,8 +90,10 @@ struct HttpClient::Transfer {
         set(CURLOPT_URL, Request.Url.c_str());
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_ERRORBUFFER, ErrorText);
-        set(CURLOPT_WRITEFUNCTION, &WriteBody);
-        set(CURLOPT_WRITEDATA, static_cast<void*>(&Received));
+        set(CURLOPT_WRITEFUNCTION, &Transfer::WriteBody);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+        // An announced length over the limit fails before the body is read.
+        set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Request.MaxResponseBytes));
         set(CURLOPT_SSL_VERIFYPEER, 1L);
         set(CURLOPT_SSL_VERIFYHOST, 2L);
         if (!CaFile.empty()) set(CURLOPT_CAINFO, CaFile.c_str());
@@ -124,6 +133,10 @@ struct HttpClient::Transfer {
         long status = 0;
         curl_easy_getinfo(Easy, CURLINFO_RESPONSE_CODE, &status);
         r.Status = status;
+        if (TooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            r.Error = "the answer is longer than " + std::to_string(Request.MaxResponseBytes) + " bytes";
+            return r;
+        }
         if (result != CURLE_OK) {
             r.Error = ErrorText[0] ? std::string(ErrorText) : std::string(curl_easy_strerror(result));
             return r;

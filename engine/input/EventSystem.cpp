@@ -23,6 +23,19 @@ template <class I, class F> void Send(Node* n, F&& fn) {
         if (auto* h = dynamic_cast<I*>(c)) fn(*h);
     }
 }
+Vec2 FingerPoint(float x, float y) {
+    Vec2 canvas = FrameLoop::Instance().CanvasSize();
+    return {x * canvas.X, y * canvas.Y};
+}
+
+// A mouse position in window coordinates, on the canvas (the window has the canvas's shape).
+Vec2 MousePoint(Uint32 windowId, int x, int y) {
+    Vec2 canvas = FrameLoop::Instance().CanvasSize();
+    int w = 0, h = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return {static_cast<float>(x), static_cast<float>(y)};
+    return {(x + 0.5f) * canvas.X / w, (y + 0.5f) * canvas.Y / h};
+}
 }  // namespace
 
 EventSystem& EventSystem::Instance() {
@@ -56,24 +69,25 @@ void EventSystem::HandleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            PointerDown(MousePoint(e.button.windowID, e.button.x, e.button.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-            PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            PointerUp(MousePoint(e.button.windowID, e.button.x, e.button.y));
         break;
     case SDL_MOUSEMOTION:
         if (_pressed && e.motion.which != SDL_TOUCH_MOUSEID)
-            PointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            PointerMove(MousePoint(e.motion.windowID, e.motion.x, e.motion.y));
         break;
+    // Fingers report fractions of the window, which has the canvas's shape.
     case SDL_FINGERDOWN:
-        PointerDown({e.tfinger.x * FrameLoop::DesignWidth, e.tfinger.y * FrameLoop::DesignHeight});
+        PointerDown(FingerPoint(e.tfinger.x, e.tfinger.y));
         break;
     case SDL_FINGERMOTION:
-        PointerMove({e.tfinger.x * FrameLoop::DesignWidth, e.tfinger.y * FrameLoop::DesignHeight});
+        PointerMove(FingerPoint(e.tfinger.x, e.tfinger.y));
         break;
     case SDL_FINGERUP:
-        PointerUp({e.tfinger.x * FrameLoop::DesignWidth, e.tfinger.y * FrameLoop::DesignHeight});
+        PointerUp(FingerPoint(e.tfinger.x, e.tfinger.y));
         break;
     default:
         break;

@@ -1,4 +1,4 @@
-// Pointer events in design pixels (1080x1920, origin top left, y down) and the handler
+// Pointer events in canvas pixels (1080 wide, origin top left, y down) and the handler
 // interfaces a component implements to receive them. An event goes to the first node, from
 // the topmost raycast target up through its parents, that has a handler; every handler
 // component on that node receives it.

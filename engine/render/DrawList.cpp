@@ -15,15 +15,6 @@ struct State {
     bool Interactable = true;
 };
 
-Rect ScreenBounds(const Affine& m, const Rect& r) {
-    Vec2 p[4] = {m.Apply({r.X, r.Y}), m.Apply({r.X + r.W, r.Y}), m.Apply({r.X, r.Y + r.H}),
-                 m.Apply({r.X + r.W, r.Y + r.H})};
-    float x0 = p[0].X, x1 = p[0].X, y0 = p[0].Y, y1 = p[0].Y;
-    for (auto& q : p)
-        x0 = std::min(x0, q.X), x1 = std::max(x1, q.X), y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 void Walk(Node& n, State s, std::vector<DrawItem>& out, int& seq, const Affine& screen) {
     if (!n.ActiveSelf() || n.IsDestroyed()) return;
     Affine m = screen * n.WorldMatrix();
@@ -52,7 +43,7 @@ void Walk(Node& n, State s, std::vector<DrawItem>& out, int& seq, const Affine& 
     }
     for (auto& c : n.Components())
         if (!c->IsDestroyed() && c->Enabled() && dynamic_cast<RectMask*>(c.get())) {
-            Rect r = ScreenBounds(m, n.LocalRect());
+            Rect r = ScreenBoundsOf(m, n.LocalRect());
             s.Clip = s.Clip ? s.Clip->Intersect(r) : r;
         }
     for (std::size_t i = 0; i < n.ChildCount(); ++i)
@@ -62,7 +53,8 @@ void Walk(Node& n, State s, std::vector<DrawItem>& out, int& seq, const Affine& 
 
 Affine DrawList::ScreenFromWorld() {
     float k = 1.f / FrameLoop::RootScale;
-    return {k, 0, 0, -k, FrameLoop::DesignWidth / 2, FrameLoop::DesignHeight / 2};
+    Vec2 canvas = FrameLoop::Instance().CanvasSize();
+    return {k, 0, 0, -k, canvas.X / 2, canvas.Y / 2};
 }
 
 Vec2 DrawList::WorldFromScreen(Vec2 screen) {
@@ -75,6 +67,35 @@ void DrawList::Build(Node& root, std::vector<DrawItem>& out) {
     Walk(root, State{}, out, seq, ScreenFromWorld());
     std::stable_sort(out.begin(), out.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.Order < b.Order; });
+}
+
+namespace {
+struct Hasher {
+    std::uint64_t H = 1469598103934665603ull;  // FNV-1a
+    void Bytes(const void* p, std::size_t n) {
+        auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            H = (H ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void Add(const T& v) { Bytes(&v, sizeof v); }
+};
+}  // namespace
+
+std::uint64_t DrawList::ItemKey(const DrawItem& item) {
+    Hasher h;
+    const Graphic* g = item.G;
+    h.Add(g);
+    h.Add(item.Order);
+    const Affine& m = item.Info.LocalToScreen;
+    float floats[] = {m.A, m.B, m.C, m.D, m.Tx, m.Ty, item.Info.Alpha};
+    h.Add(floats);
+    if (item.Info.Clip) h.Add(*item.Info.Clip);
+    h.Add(g->GetColor());
+    h.Add(g->StateTint);
+    h.Add(g->IsGrey());
+    if (const Node* n = g->GetNode()) h.Add(n->LocalRect());
+    h.Add(g->ContentKey());
+    return h.H;
 }
 
 }  // namespace engine

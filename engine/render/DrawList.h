@@ -4,6 +4,7 @@
 
 #include "engine/render/Graphic.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -21,10 +22,13 @@ struct DrawItem {
 
 class DrawList {
 public:
-    // Design pixels (1080x1920, y down) from world units.
+    // Canvas pixels (1080 wide, y down, origin top left) from world units.
     static Affine ScreenFromWorld();
     static Vec2 WorldFromScreen(Vec2 screen);
     static void Build(Node& root, std::vector<DrawItem>& out);
+    // A hash of everything an item's drawing depends on (graphic, place, colour, content):
+    // an item with the same key as last frame draws the same pixels.
+    static std::uint64_t ItemKey(const DrawItem& item);
 };
 
 }  // namespace engine

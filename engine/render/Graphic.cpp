@@ -18,6 +18,19 @@ void Graphic::Load(const nlohmann::json& j) {
         _material = Material::Load(it->get<std::string>());
 }
 
+Rect ScreenBoundsOf(const Affine& m, const Rect& r) {
+    Vec2 p[4] = {m.Apply({r.X, r.Y}), m.Apply({r.X + r.W, r.Y}), m.Apply({r.X, r.Y + r.H}),
+                 m.Apply({r.X + r.W, r.Y + r.H})};
+    float x0 = p[0].X, x1 = p[0].X, y0 = p[0].Y, y1 = p[0].Y;
+    for (auto& q : p)
+        x0 = std::min(x0, q.X), x1 = std::max(x1, q.X), y0 = std::min(y0, q.Y), y1 = std::max(y1, q.Y);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Graphic::DrawBounds(const DrawInfo& info) {
+    return GetNode() ? ScreenBoundsOf(info.LocalToScreen, GetNode()->LocalRect()) : Rect{};
+}
+
 bool Graphic::Raycast(Vec2 local) const {
     return GetNode() && GetNode()->LocalRect().Contains(local);
 }
@@ -78,12 +91,13 @@ void Quad(SDL_Renderer* r, const DrawInfo& info, SDL_Texture* tex, const SDL_Rec
 struct SlicedKey {
     std::uint64_t Id;
     int W, H;
+    bool Tiled = false;  // the picture repeated at its own size instead of nine stretched pieces
     bool operator==(const SlicedKey&) const = default;
 };
 struct SlicedKeyHash {
     std::size_t operator()(const SlicedKey& k) const {
         return std::hash<std::uint64_t>()(k.Id) ^ (static_cast<std::size_t>(k.W) << 20) ^
-               static_cast<std::size_t>(k.H);
+               static_cast<std::size_t>(k.H) ^ (k.Tiled ? 0x9e3779b9u : 0u);
     }
 };
 struct SlicedEntry {
@@ -109,11 +123,11 @@ bool RegionOpaque(SDL_Surface* s, const SDL_Rect& r) {
     return opaque;
 }
 
-const SlicedEntry* ComposedSliced(const Sprite& sprite, int w, int h) {
+const SlicedEntry* ComposedSliced(const Sprite& sprite, int w, int h, bool tiled) {
     static auto* cache = new std::unordered_map<SlicedKey, SlicedEntry, SlicedKeyHash>();  // outlives sprites
     static std::uint64_t clock = 0;
     ++clock;
-    SlicedKey key{sprite.Id(), w, h};
+    SlicedKey key{sprite.Id(), w, h, tiled};
     if (auto it = cache->find(key); it != cache->end()) {
         it->second.LastUse = clock;
         return &it->second;
@@ -127,8 +141,28 @@ const SlicedEntry* ComposedSliced(const Sprite& sprite, int w, int h) {
     }
     SDL_Surface* src = sprite.Surface();
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!src || !dst) return nullptr;
+    if (!src || !dst) {
+        if (dst) SDL_FreeSurface(dst);
+        return nullptr;
+    }
     int tw = src->w, th = src->h;
+    if (tiled) {
+        // Tiles laid from the middle outwards, so the pattern sits the same on any width.
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        int ox = ((w / 2 - tw / 2) % tw + tw) % tw - tw, oy = ((h / 2 - th / 2) % th + th) % th - th;
+        for (int y = oy; y < h; y += th)
+            for (int x = ox; x < w; x += tw) {
+                SDL_Rect d{x, y, tw, th};
+                SDL_BlitSurface(src, nullptr, dst, &d);
+            }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        SlicedEntry e;
+        e.Inner = {0, 0, w, h};
+        e.InnerOpaque = RegionOpaque(dst, e.Inner);
+        e.Picture = std::make_shared<Sprite>(dst, sprite.Name() + "#tiled");
+        e.LastUse = clock;
+        return &cache->emplace(key, std::move(e)).first->second;
+    }
     int bl = static_cast<int>(sprite.BorderLeft), bb = static_cast<int>(sprite.BorderBottom);
     int br = static_cast<int>(sprite.BorderRight), bt = static_cast<int>(sprite.BorderTop);
     float sx = std::min(1.f, static_cast<float>(w) / std::max(1, bl + br));
@@ -170,7 +204,7 @@ void CopyPart(SDL_Renderer* r, SDL_Texture* tex, const SDL_Rect& src, const SDL_
 
 // The composed path: true when it drew.
 bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, bool grey, SDL_Color col,
-                        const Rect& local) {
+                        const Rect& local, bool tiled = false) {
     const Affine& m = info.LocalToScreen;
     if (grey || !AxisAligned(m)) return false;
     Vec2 tl = m.Apply({local.X, local.Y + local.H});
@@ -178,10 +212,13 @@ bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& spr
     float fw = brc.X - tl.X, fh = brc.Y - tl.Y;
     int w = static_cast<int>(std::lround(fw)), h = static_cast<int>(std::lround(fh));
     if (std::fabs(fw - w) > 0.01f || std::fabs(fh - h) > 0.01f) return false;  // only whole-pixel sizes
-    const SlicedEntry* e = ComposedSliced(sprite, w, h);
+    const SlicedEntry* e = ComposedSliced(sprite, w, h, tiled);
     if (!e) return false;
-    SDL_Texture* tex = TextureCache::Get(*e->Picture, false);
+    // The tint is in the texture: it is copied unmodulated (the fast way).
+    SDL_Texture* tex = TextureCache::Get(*e->Picture, false, col);
     if (!tex) return false;
+    const bool seeThrough = col.a < 255;
+    col = {255, 255, 255, 255};
     float x0 = std::round(tl.X), y0 = std::round(tl.Y);
     const SDL_Rect& in = e->Inner;
     // The frame ring blended, the middle copied straight when it is opaque.
@@ -193,11 +230,27 @@ bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& spr
     for (int i = 0; i < 5; ++i) {
         const SDL_Rect& p = parts[i];
         SDL_FRect d{x0 + p.x, y0 + p.y, static_cast<float>(p.w), static_cast<float>(p.h)};
-        CopyPart(r, tex, p, d, col, i == 4 && e->InnerOpaque);
+        CopyPart(r, tex, p, d, col, i == 4 && e->InnerOpaque && !seeThrough);
     }
     return true;
 }
 }  // namespace
+
+void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, const Color& color,
+                   const Rect& local) {
+    SDL_Color col = ToSdl(color, info.Alpha);
+    if (col.a == 0) return;
+    if (info.Clip) {
+        SDL_Rect clip{static_cast<int>(std::floor(info.Clip->X)), static_cast<int>(std::floor(info.Clip->Y)),
+                      static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
+        SDL_RenderSetClipRect(r, &clip);
+    }
+    // Only whole-pixel, unrotated rectangles are tiled; anything else shows the picture stretched.
+    if (!DrawComposedSliced(r, info, sprite, false, col, local, true))
+        Quad(r, info, TextureCache::Get(sprite, false, col), nullptr, local, {255, 255, 255, 255},
+             sprite.Width(), sprite.Height());
+    if (info.Clip) SDL_RenderSetClipRect(r, nullptr);
+}
 
 void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite, bool grey,
                     const Color& color, const Rect& local, bool sliced, float fill, bool fillVertical) {
@@ -212,13 +265,17 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
         SDL_RenderSetClipRect(r, &clip);
     }
-    SDL_Texture* tex = sprite ? TextureCache::Get(*sprite, grey) : nullptr;
+    // A picture is drawn from a copy with its tint multiplied in, unmodulated (the software
+    // renderer blends modulated textures many times slower); plain colours keep their colour.
+    SDL_Texture* tex = sprite ? TextureCache::Get(*sprite, grey, col) : nullptr;
+    const SDL_Color tint = col;
+    if (sprite) col = {255, 255, 255, 255};
     int tw = sprite ? sprite->Width() : 0, th = sprite ? sprite->Height() : 0;
     fill = std::clamp(fill, 0.f, 1.f);
     if (sprite && !tex) {
         // nothing to draw with
     } else if (sliced && sprite && sprite->HasBorder() &&
-               DrawComposedSliced(r, info, *sprite, grey, col, local)) {
+               DrawComposedSliced(r, info, *sprite, grey, tint, local)) {
         // drawn from the composed picture
     } else if (sliced && sprite && sprite->HasBorder()) {
         float bl = sprite->BorderLeft, bb = sprite->BorderBottom, br = sprite->BorderRight,

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,12 @@ public:
     engine::Color StateTint;
 
     virtual void Draw(SDL_Renderer* renderer, const DrawInfo& info) = 0;
+    // A value that changes whenever what the graphic draws changes apart from its place,
+    // colour and material (picture, text, fill, mesh): a window redraws only what changed.
+    virtual std::uint64_t ContentKey() const { return 0; }
+    // Target pixels the graphic may touch when drawn with `info` (its rectangle; text and
+    // meshes may reach beyond it). Clipping is applied by the caller.
+    virtual Rect DrawBounds(const DrawInfo& info);
     // `local` is the point in this node's local space.
     virtual bool Raycast(Vec2 local) const;
 
@@ -50,6 +57,11 @@ protected:
 void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite, bool grey,
                     const Color& color, const Rect& local, bool sliced, float fillAmount = 1.f,
                     bool fillVertical = false);
+// The axis-aligned bounds in target pixels of a local rectangle drawn through `m`.
+Rect ScreenBoundsOf(const Affine& m, const Rect& local);
+// Repeats the sprite at its own size over a local rectangle (tiles laid from the middle).
+void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, const Color& color,
+                   const Rect& local);
 // SDL colour of a tint with alpha multiplier.
 SDL_Color ToSdl(const Color& c, float alpha = 1.f);
 

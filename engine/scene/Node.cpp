@@ -526,6 +526,10 @@ void Component::StopAllRoutines() {
 bool SceneInternals::IsStarted(const Component& c) {
     return c._started;
 }
+void SceneInternals::Relayout(Node& n) {
+    n.ResolveLayout();
+}
+
 void SceneInternals::MarkStarted(Component& c) {
     c._started = true;
 }

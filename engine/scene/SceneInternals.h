@@ -12,6 +12,8 @@ public:
     static bool HasPendingDestroy();
     static bool IsStarted(const Component& c);
     static void MarkStarted(Component& c);
+    // Places every anchored node of the subtree again (its parent's size changed).
+    static void Relayout(Node& n);
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 
+#include <cmath>
+
 namespace engine {
 
 FrameLoop& FrameLoop::Instance() {
@@ -13,10 +15,28 @@ FrameLoop& FrameLoop::Instance() {
     return loop;
 }
 
+Vec2 FrameLoop::CanvasSizeFor(int width, int height) {
+    if (width <= 0 || height <= 0) return {DesignWidth, DesignHeight};
+    double aspect = static_cast<double>(height) / width;
+    if (aspect >= DesignHeight / DesignWidth - 1e-6)
+        return {DesignWidth, static_cast<float>(std::round(DesignWidth * aspect))};
+    return {static_cast<float>(std::round(DesignHeight / aspect)), DesignHeight};
+}
+
+void FrameLoop::SetScreenSize(int width, int height) {
+    _canvas = CanvasSizeFor(width, height);
+    _screenAspect = width > 0 && height > 0 ? static_cast<float>(height) / width : DesignHeight / DesignWidth;
+    if (!_root) return;
+    _root->SetSizeDelta(_canvas);
+    SceneInternals::Relayout(*_root);
+}
+
 void FrameLoop::Init() {
     Shutdown();
+    _canvas = {DesignWidth, DesignHeight};
+    _screenAspect = DesignHeight / DesignWidth;
     _root = std::make_unique<Node>("Scene");
-    _root->SetSizeDelta({DesignWidth, DesignHeight});
+    _root->SetSizeDelta(_canvas);
     _root->SetLocalScale(Vec3{RootScale, RootScale, RootScale});
     Node::SetSceneRoot(_root.get());
 }

@@ -10,7 +10,7 @@ namespace engine {
 
 class Image : public ComponentT<Image, Graphic> {
 public:
-    enum class Type { Simple, Sliced, Filled };
+    enum class Type { Simple, Sliced, Filled, Tiled };
 
     const SpritePtr& GetSprite() const { return _sprite; }
     void SetSprite(SpritePtr sprite) { _sprite = std::move(sprite); }
@@ -18,11 +18,13 @@ public:
     void SetNativeSize();
 
     Type ImageType = Type::Simple;
-    float FillAmount = 1;       // 0..1, for Filled
-    bool FillVertical = false;  // Filled: from the bottom instead of from the left
-    bool PreserveAspect = false;
+    float FillAmount = 1;         // 0..1, for Filled
+    bool FillVertical = false;    // Filled: from the bottom instead of from the left
+    bool PreserveAspect = false;  // the whole picture inside the rectangle, keeping its shape
+    bool Envelope = false;        // the rectangle covered, keeping the shape; what overflows is cut
 
     void Draw(SDL_Renderer* renderer, const DrawInfo& info) override;
+    std::uint64_t ContentKey() const override;
     void Load(const nlohmann::json& j) override;
 
     void Awake() override {

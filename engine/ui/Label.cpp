@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 namespace engine {
@@ -193,6 +194,39 @@ float Label::CaretX(std::size_t codePoints) {
     return left + static_cast<float>(layout.Left + layout.Width);
 }
 
+std::uint64_t Label::ContentKey() const {
+    std::uint64_t key = std::hash<std::string>{}(Text);
+    auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+    mix(std::hash<std::string>{}(Language.empty() ? DefaultLanguage : Language));
+    mix(static_cast<std::uint64_t>(FontSize));
+    mix(static_cast<std::uint64_t>(Alignment) * 8 + static_cast<std::uint64_t>(VerticalAlignment));
+    mix((Wrap ? 1u : 0u) | (RichText ? 2u : 0u) | (Bold ? 4u : 0u) | (BestFit ? 8u : 0u));
+    mix(static_cast<std::uint64_t>(BestFitMinSize));
+    for (float f :
+         {ShadowColor.R, ShadowColor.G, ShadowColor.B, ShadowColor.A, ShadowOffset.X, ShadowOffset.Y,
+          OutlineColor.R, OutlineColor.G, OutlineColor.B, OutlineColor.A, OutlineWidth})
+        mix(static_cast<std::uint64_t>(std::lround(f * 10000.f)));
+    return key;
+}
+
+Rect Label::DrawBounds(const DrawInfo& info) {
+    Rect box = Graphic::DrawBounds(info);
+    Relayout();
+    if (!_rendered) return box;
+    // The text's picture may overhang its box; outline and shadow reach a little further.
+    const RenderedText& text = *_rendered;
+    const Rect r = GetNode()->LocalRect();
+    const float offset = Wrap ? 0 : AlignedOffset(text.Layout, r.W);
+    float grow = 2 + std::max(OutlineWidth, std::max(std::fabs(ShadowOffset.X), std::fabs(ShadowOffset.Y)));
+    const Rect quad{r.X + offset + static_cast<float>(text.X) - grow,
+                    r.Y + r.H - static_cast<float>(text.Y) - static_cast<float>(text.Height) - grow,
+                    static_cast<float>(text.Width) + 2 * grow, static_cast<float>(text.Height) + 2 * grow};
+    Rect ink = ScreenBoundsOf(info.LocalToScreen, quad);
+    float x0 = std::min(box.X, ink.X), y0 = std::min(box.Y, ink.Y);
+    float x1 = std::max(box.X + box.W, ink.X + ink.W), y1 = std::max(box.Y + box.H, ink.Y + ink.H);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void Label::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
     Relayout();
     if (!_rendered || !_sprite) return;
@@ -217,8 +251,6 @@ void Label::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
         _effectSprite = white ? SpriteFor(*white) : nullptr;
     }
     SDL_Texture* texture = unscaled ? TextureCache::Get(*_sprite, grey) : nullptr;
-    SDL_Texture* effectTexture =
-        unscaled && _effectSprite ? TextureCache::Get(*_effectSprite, grey) : nullptr;
     if (texture && info.Clip) {
         SDL_Rect clip{static_cast<int>(std::floor(info.Clip->X)), static_cast<int>(std::floor(info.Clip->Y)),
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
@@ -226,20 +258,22 @@ void Label::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
     }
     auto blit = [&](Vec2 shift, const Color& color, bool effect) {
         const Sprite* sprite = effect ? _effectSprite.get() : _sprite.get();
-        SDL_Texture* tex = effect ? effectTexture : texture;
         if (!sprite) return;
-        if (!tex) {
+        if (!texture) {
             DrawSpriteRect(renderer, info, sprite, grey, color,
                            {quad.X + shift.X, quad.Y + shift.Y, quad.W, quad.H}, false);
             return;
         }
         const SDL_Color c = ToSdl(color, info.Alpha);
         if (c.a == 0) return;
+        // The colour is in the copy: drawn unmodulated (the software renderer's fast blit).
+        SDL_Texture* tex = TextureCache::Get(*sprite, grey, c);
+        if (!tex) return;
         const Vec2 topLeft = m.Apply({quad.X + shift.X, quad.Y + quad.H + shift.Y});
         const SDL_Rect dst{static_cast<int>(std::lround(topLeft.X)), static_cast<int>(std::lround(topLeft.Y)),
                            text.Width, text.Height};
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
         SDL_RenderCopy(renderer, tex, nullptr, &dst);
     };
     if (OutlineColor.A > 0 && OutlineWidth > 0) {

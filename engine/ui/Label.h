@@ -50,6 +50,8 @@ public:
     float TextLeft();
 
     void Draw(SDL_Renderer* renderer, const DrawInfo& info) override;
+    std::uint64_t ContentKey() const override;
+    Rect DrawBounds(const DrawInfo& info) override;
     void Load(const nlohmann::json& j) override;
 
 private:

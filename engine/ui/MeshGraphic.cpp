@@ -13,7 +13,7 @@ SDL_Color ToVertexColor(const Color& c) {
 void MeshGraphic::SetMesh(std::vector<Vec2> positions, std::vector<int> indices) {
     _positions = std::move(positions);
     _indices = std::move(indices);
-    _dirty = true;
+    SetVerticesDirty();
 }
 
 void MeshGraphic::OnPopulateMesh(UiMesh& mesh) {
@@ -37,6 +37,17 @@ const UiMesh& MeshGraphic::GetMesh() {
         _dirty = false;
     }
     return _mesh;
+}
+
+Rect MeshGraphic::DrawBounds(const DrawInfo& info) {
+    const UiMesh& mesh = GetMesh();
+    if (mesh.Positions.empty()) return Graphic::DrawBounds(info);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2& local : mesh.Positions) {
+        const Vec2 p = info.LocalToScreen.Apply(local);
+        x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
+    }
+    return {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
 }
 
 void MeshGraphic::Draw(SDL_Renderer* renderer, const DrawInfo& info) {

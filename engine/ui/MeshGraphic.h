@@ -40,13 +40,18 @@ public:
     void SetMesh(std::vector<Vec2> positions, std::vector<int> indices);
 
     // The mesh is built again before the next draw (geometry, or everything).
-    void SetVerticesDirty() { _dirty = true; }
-    void SetAllDirty() { _dirty = true; }
+    void SetVerticesDirty() {
+        _dirty = true;
+        ++_version;
+    }
+    void SetAllDirty() { SetVerticesDirty(); }
 
     // The current mesh, rebuilt first when it is out of date.
     const UiMesh& GetMesh();
 
     void Draw(SDL_Renderer* renderer, const DrawInfo& info) override;
+    std::uint64_t ContentKey() const override { return _version; }
+    Rect DrawBounds(const DrawInfo& info) override;
     void Load(const nlohmann::json& j) override;
 
 protected:
@@ -57,6 +62,7 @@ private:
     std::vector<int> _indices;
     UiMesh _mesh;
     bool _dirty = true;
+    std::uint64_t _version = 0;  // counts mesh changes
     Color _builtColor{-1, -1, -1, -1};
     std::vector<SDL_Vertex> _scratch;
 };

@@ -3,6 +3,7 @@
 // byte 1 picks the sign headers and whether the body starts as a request of a known player,
 // the rest is the body. Every answer must be one JSON object with an outcome code.
 #include "service/src/ServiceHandler.h"
+#include "service/src/SqliteStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +31,7 @@ const char* const Endpoints[] = {
 constexpr size_t EndpointCount = sizeof Endpoints / sizeof Endpoints[0];
 
 struct Peer {
-    service::PlayerStore Store;
+    service::SqliteStore Store;
     std::unique_ptr<service::ServiceHandler> Handler;
     std::string Uuid;
     int64_t Now = 1'700'000'000;
@@ -78,13 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     service::ServiceRequest request;
     request.Path = path;
+    // A fresh sign code per run, as the host makes one per attempt; now and then a repeated one.
+    std::string code = (flags & 0x10) ? "m" : "m" + std::to_string(peer.Runs);
     switch ((flags >> 1) & 3) {
     case 0:
-        request.SignCode = {"m"};
+        request.SignCode = {code};
         request.SignCount = {"g"};
         break;
     case 1:
-        request.SignCode = {"m"};
+        request.SignCode = {code};
         request.SignCount = {"other"};
         break;
     case 2:

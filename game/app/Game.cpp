@@ -28,10 +28,7 @@ void Game::HeZiAdd() {
     auto& users = UserManager::Instance();
     int count = users.UserData ? users.UserData->HeZiCount : 7;
     if (count >= 8) return;
-    if (ShowHeZiAddPanel)
-        ShowHeZiAddPanel();
-    else if (UIManager* ui = UIManager::Instance())
-        ui->ShowPanel(HeZiAddPanelName);
+    if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(HeZiAddPanelName);
 }
 
 void Game::Update(float dt) {

@@ -10,9 +10,7 @@
 
 class Game : public engine::ComponentT<Game>, public PuzzleScene {
 public:
-    // Opens the extra-slot offer. Empty (the default): the panel manager shows "HeZiAddPanel".
-    static inline std::function<void()> ShowHeZiAddPanel;
-    static constexpr const char* HeZiAddPanelName = "HeZiAddPanel";
+    static constexpr const char* HeZiAddPanelName = "HeZiAddPanel";  // the extra-slot offer
 
     void Init();
     void HeZiAdd();

@@ -1,6 +1,8 @@
 #include "game/app/GamePuzzleHost.h"
 
 #include "game/host/SdkManager.h"
+#include "game/screens/MainPanel.h"
+#include "game/screens/ScreenHub.h"
 #include "game/ui/ResourceManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIUtil.h"
@@ -21,25 +23,41 @@ void GamePuzzleHost::SetMask(bool isShow, float seconds, const std::string& tipT
         PuzzleHost::SetMask(isShow, seconds, tipText);
 }
 
+namespace {
+void Show(const char* panel) {
+    if (UIManager* ui = UIManager::Instance()) ui->ShowPanel(panel);
+}
+}  // namespace
+
 void GamePuzzleHost::ShowPassLevelSuccessPanel() {
-    if (OnPassLevelSuccess) OnPassLevelSuccess();
+    Show("PassLevelSuccessPanel");
 }
 void GamePuzzleHost::ShowRevivePanel() {
-    if (OnRevive) OnRevive();
+    Show("RevivePanel");
 }
 void GamePuzzleHost::ShowPassLevelFailPanel() {
-    if (OnPassLevelFail) OnPassLevelFail();
+    Show("PassLevelFailPanel");
+}
+
+void GamePuzzleHost::RefreshTaskRedPoint() {
+    if (ScreenHub* hub = ScreenHub::Instance()) hub->TasksChanged.Emit();
 }
 
 void GamePuzzleHost::ChuangLianTween(bool isToCenter, std::function<void()> callback) {
-    if (OnChuangLian)
-        OnChuangLian(isToCenter, std::move(callback));
+    UIManager* ui = UIManager::Instance();
+    if (MainPanel* main = ui && ui->IsOpen("MainPanel") ? ui->GetUIPanel<MainPanel>() : nullptr)
+        main->ChuangLianTween(isToCenter, std::move(callback));
     else
         PuzzleHost::ChuangLianTween(isToCenter, std::move(callback));
 }
 
-void GamePuzzleHost::RemovalReward(const std::array<HeZiInfo*, 3>& slots) {
-    if (OnRemovalReward) OnRemovalReward(slots);
+void GamePuzzleHost::RefreshGuidePanel() {
+    if (UIManager* ui = UIManager::Instance())
+        if (ui->IsOpen("GuidePanel")) ui->RefreshPanel("GuidePanel");
+}
+
+void GamePuzzleHost::RemovalReward(const std::array<HeZiInfo*, 3>& /*slots*/) {
+    // What a cleared triple earns comes with the rewards.
 }
 
 bool GamePuzzleHost::IsHideGold() {

@@ -2,15 +2,17 @@
 // subsystems to each other (stores, service address, host, panels) before the scene loads.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace game {
 
 struct BootOptions {
-    std::filesystem::path DataDir;  // stored settings live here
-    std::string ServiceUrl;         // base address of the game service ("http://127.0.0.1:8080")
-    std::string CaFile;             // extra CA certificate for a private HTTPS service
+    std::filesystem::path DataDir;   // stored settings live here
+    std::string ServiceUrl;          // base address of the game service ("http://127.0.0.1:8080")
+    std::string CaFile;              // extra CA certificate for a private HTTPS service
+    std::size_t MaxAnswerBytes = 0;  // longest service answer taken; 0 = the HTTP manager's default
 };
 
 void RegisterGameComponents();

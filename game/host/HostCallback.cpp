@@ -24,7 +24,7 @@ void HostCallback::callback(const std::string& text) {
 void HostCallback::onAccessJsonObj(std::string_view text) {
     auto message = BaseActionCallbackConfig::Parse(text);
     if (!message) {
-        DebugUtil::LogError("HostCallback: dropped a host message that is not a JSON object: " +
+        DebugUtil::LogError("HostCallback: dropped a host message that is not a readable JSON object: " +
                             Excerpt(text));
         return;
     }
@@ -59,7 +59,8 @@ void HostCallback::OnVideoReport(bool completed) {
 void HostCallback::OnCountry(std::string_view payload) {
     auto country = CountryForMaxConfig::Parse(payload);
     if (!country) {
-        DebugUtil::LogError("HostCallback: get_country payload is not a JSON object: " + Excerpt(payload));
+        DebugUtil::LogError("HostCallback: get_country payload is not a readable JSON object: " +
+                            Excerpt(payload));
         return;
     }
     if (country->country.empty()) {

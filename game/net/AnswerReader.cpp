@@ -1,6 +1,7 @@
 #include "game/net/AnswerReader.h"
 
 #include "engine/log/Log.h"
+#include "game/app/core/JsonDepth.h"
 
 #include <cmath>
 #include <limits>
@@ -139,6 +140,11 @@ void AnswerReader::Read(const char* key, std::optional<std::vector<std::string>>
 }
 
 std::optional<nlohmann::json> AnswerReader::ParseObject(std::string_view text, std::string_view context) {
+    if (game::JsonDeeperThan(text)) {
+        engine::Log::Error(std::string(context) + ": the answer is " + game::TooDeepReason + ": \"" +
+                           Excerpt(text) + "\"");
+        return std::nullopt;
+    }
     nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (parsed.is_discarded()) {
         engine::Log::Error(std::string(context) + ": the answer is not JSON: \"" + Excerpt(text) + "\"");

@@ -2,7 +2,7 @@
 
 #include "engine/http/HttpClient.h"
 #include "game/app/core/DebugUtil.h"
-#include "game/net/NetHooks.h"
+#include "game/app/core/JsonDepth.h"
 #include "game/net/RequestCode.h"
 #include "game/player/UserManager.h"
 
@@ -12,6 +12,9 @@ struct HttpManager::Core {
     engine::HttpClient Client;
     double ServerTimeout = ServerTimeoutSeconds;
     double UrlTimeout = UrlTimeoutSeconds;
+    std::size_t MaxAnswerBytes = DefaultMaxAnswerBytes;
+    int InFlight = 0;  // requests whose callback has not run yet (main thread only)
+    std::shared_ptr<NetHost> Host;
 };
 
 // One request from its start until its callback has run; each attempt reuses it.
@@ -30,6 +33,7 @@ constexpr const char* ContentType = "application/json;charset=utf-8";
 
 // The service's refusal, when it carries a message: logged, but the answer is handed on.
 bool IsRefusalWithMessage(const std::string& text) {
+    if (game::JsonDeeperThan(text)) return false;  // the endpoint layer reports it
     nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
     if (!envelope.is_object()) return false;  // not JSON: the endpoint layer reports it
     auto msg = envelope.find("bizMsg");
@@ -51,6 +55,19 @@ std::string SignCount() {
 HttpManager::HttpManager() : _core(std::make_shared<Core>()) {}
 HttpManager::~HttpManager() = default;
 
+void HttpManager::SetHost(std::shared_ptr<NetHost> host) {
+    _core->Host = std::move(host);
+}
+
+NetHost& HttpManager::Host() {
+    static NetHost plain;  // no host installed: empty codes, Android, gold shown
+    return _core->Host ? *_core->Host : plain;
+}
+
+int HttpManager::InFlight() const {
+    return _core->InFlight;
+}
+
 void HttpManager::SetCaFile(std::string path) {
     _core->Client.SetCaFile(std::move(path));
 }
@@ -60,10 +77,15 @@ void HttpManager::SetTimeouts(double serverSeconds, double urlSeconds) {
     _core->UrlTimeout = urlSeconds;
 }
 
+void HttpManager::SetMaxAnswerBytes(std::size_t bytes) {
+    _core->MaxAnswerBytes = bytes ? bytes : DefaultMaxAnswerBytes;
+}
+
 void HttpManager::RequestServerData(std::string url, std::string json, Callback callback, std::string method,
                                     int requestCount) {
     auto pending = std::make_shared<Pending>(
         Pending{std::move(url), std::move(json), std::move(callback), std::move(method), requestCount, true});
+    ++_core->InFlight;
     if (!Divert(pending)) Attempt(_core, pending);
 }
 
@@ -71,15 +93,28 @@ void HttpManager::RequestUrl(std::string url, std::string json, Callback callbac
                              int requestCount) {
     auto pending = std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
                                                      std::move(method), requestCount, false});
+    ++_core->InFlight;
     if (!Divert(pending)) Attempt(_core, pending);
 }
 
 bool HttpManager::Divert(const std::shared_ptr<Pending>& pending) {
     if (!_watcher && !_standIn) return false;
     const Outgoing request{pending->Url, pending->Json, pending->Method, pending->ToService};
-    if (_watcher) pending->Done = _watcher(request, std::move(pending->Done));
-    if (!_standIn) return false;
-    _standIn(request, std::move(pending->Done));
+    // In flight until the game's own callback runs, which a watcher may hand over later.
+    std::weak_ptr<Core> weak = _core;
+    ++_core->InFlight;
+    Callback done = [weak, done = std::move(pending->Done)](const std::string* text,
+                                                            const std::vector<std::uint8_t>* bytes) {
+        if (auto alive = weak.lock()) --alive->InFlight;
+        if (done) done(text, bytes);
+    };
+    if (_watcher) done = _watcher(request, std::move(done));
+    if (!_standIn) {
+        pending->Done = std::move(done);
+        return false;
+    }
+    --_core->InFlight;  // the stand-in's answer is the only one
+    _standIn(request, std::move(done));
     return true;
 }
 
@@ -110,12 +145,13 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
     request.Method = pending->Method;
     request.Url = pending->Url;
     if (pending->ToService) {
-        request.Headers.emplace_back("sign-code", NetHooks::Instance().MarkerCode());
+        request.Headers.emplace_back("sign-code", core->Host ? core->Host->MarkerCode() : std::string());
         request.Headers.emplace_back("sign-count", SignCount());
     }
     request.Headers.emplace_back("Content-Type", ContentType);
     request.TimeoutSeconds = pending->ToService ? core->ServerTimeout : core->UrlTimeout;
     request.Body = pending->Json;
+    request.MaxResponseBytes = core->MaxAnswerBytes;
 
     std::weak_ptr<Core> weak = core;
     core->Client.Send(std::move(request), [weak, pending](const engine::HttpResponse& response) {
@@ -124,6 +160,7 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
             if (pending->ToService && !response.Text.empty() && IsRefusalWithMessage(response.Text))
                 DebugUtil::LogError("RequestAsync ==> url:" + pending->Url +
                                     " json:" + MaskedForLog(pending->Json) + " Back:" + response.Text);
+            if (auto alive = weak.lock()) --alive->InFlight;
             if (pending->Done) pending->Done(&response.Text, &response.Bytes);
             return;
         }
@@ -138,6 +175,7 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
             Attempt(alive, pending);
             return;
         }
+        if (alive) --alive->InFlight;
         if (pending->Done) pending->Done(nullptr, nullptr);
     });
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "game/app/core/Singleton.h"
+#include "game/net/NetHost.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,9 +35,18 @@ public:
     void RequestUrl(std::string url, std::string json, Callback callback = {}, std::string method = "POST",
                     int requestCount = MaxRequestCount);
 
+    // The host the requests identify themselves with (marker and version codes, platform, ...).
+    // Without one the plain answers of NetHost apply.
+    void SetHost(std::shared_ptr<NetHost> host);
+    NetHost& Host();
+
+    // Requests started whose callback has not run yet (retries count as one request).
+    int InFlight() const;
+
     // Recorded sessions (the desktop's --record and --replay). A watcher sees every request and
     // returns the callback to use in its place; a stand-in takes every request instead of the
-    // network and must call `done` exactly once, later, on the main thread.
+    // network and must call `done` exactly once, later, on the main thread. A request stays in
+    // flight until the callback the game gave runs.
     struct Outgoing {
         std::string Url, Json, Method;
         bool ToService = true;  // RequestServerData, else RequestUrl
@@ -51,6 +62,10 @@ public:
     static std::string MaskedForLog(const std::string& json);
     // Whole-exchange limits in seconds (tests shorten them).
     void SetTimeouts(double serverSeconds, double urlSeconds);
+    // Longest answer body taken; a longer one fails the attempt like a lost connection, and is
+    // never held or parsed. A setting (0 = the default); the game's answers are a few kilobytes.
+    void SetMaxAnswerBytes(std::size_t bytes);
+    static constexpr std::size_t DefaultMaxAnswerBytes = 1024 * 1024;  // bytes = 1 MiB
 
 private:
     struct Core;

@@ -1,10 +1,12 @@
 #include "game/net/RequestManager.h"
 
-#include "game/net/NetHooks.h"
+#include "engine/log/Log.h"
+
+#include "game/net/HttpManager.h"
 #include "game/player/UserManager.h"
 
 std::string RequestManager::BaseUrl() const {
-    return NetHooks::Instance().Ios() ? BaseUrl_IOS : BaseUrl_Android;
+    return HttpManager::Instance().Host().IsIOS() ? BaseUrl_IOS : BaseUrl_Android;
 }
 
 void RequestManager::SetServiceOrigin(std::string_view origin) {
@@ -17,8 +19,18 @@ void RequestManager::SetServiceOrigin(std::string_view origin) {
 
 void RequestManager::Register(std::function<void(bool)> callback) {
     Request<RegisterInfo>([callback = std::move(callback)](std::shared_ptr<RegisterS2C> answer) {
-        // A success without an identity cannot be used: the account flow offers the retry.
-        bool ok = answer && answer->IsSuccess() && answer->bizResp && !answer->bizResp->squUuid.empty();
+        // A success without an identity that can go out in later requests cannot be used: kept,
+        // it would have every request refused. The account flow offers the retry instead.
+        bool ok = answer && answer->IsSuccess() && answer->bizResp;
+        if (ok) {
+            const std::string& id = answer->bizResp->squUuid;
+            if (const char* problem = UserManager::IdentityProblem(id)) {
+                engine::Log::Error("Register: the identity the service gave (" + std::to_string(id.size()) +
+                                   " bytes) cannot be sent in requests: " + problem +
+                                   "; registration counts as failed");
+                ok = false;
+            }
+        }
         UserManager& users = UserManager::Instance();
         if (ok && users.UserData) users.UserData->UUId = answer->bizResp->squUuid;
         if (callback) callback(ok && users.UserData);
@@ -76,7 +88,7 @@ void RequestManager::Remove(std::function<void(std::shared_ptr<RemoveS2C>)> call
 }
 
 void RequestManager::PMD(std::function<void(std::shared_ptr<PMDS2C>)> callback) {
-    if (NetHooks::Instance().HideGold()) return;
+    if (HttpManager::Instance().Host().IsHideGold()) return;
     Request<PMDInfo>([callback = std::move(callback)](std::shared_ptr<PMDS2C> answer) {
         if (answer && callback) callback(answer);
     });
@@ -99,5 +111,5 @@ void RequestManager::Init() {
     ConfigS2CData config =
         users.UserData && users.UserData->ConfigS2CData ? *users.UserData->ConfigS2CData : ConfigS2CData{};
     nlohmann::ordered_json json = config;
-    NetHooks::Instance().HandOverConfig(json.dump());
+    HttpManager::Instance().Host().HandOverConfig(json.dump());
 }

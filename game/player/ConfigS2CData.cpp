@@ -60,5 +60,7 @@ void ConfigS2CData::Init() const {
     if (!users.UserData) return;
     ::UserData& data = *users.UserData;
     if (!users.IsToday(data.GetCoinLastTime)) data.GetCoinRemainTimes = VCount;
-    if (users.IsFirstGame) data.Coin = InitCoin;
+    // The starting coins belong to the first start's account flow and are given once: a later
+    // configuration in the same run (the cached answer handed out again) leaves the balance alone.
+    if (users.IsFirstGame && !users.IsInitDone) data.Coin = InitCoin;
 }

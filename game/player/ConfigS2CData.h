@@ -27,7 +27,8 @@ public:
     int32_t VInterval = 5;                  // least seconds between two daily-claim videos
 
     // The daily and first-run rules on the held player record: a new day refills the daily
-    // coin claims to VCount, and a first run starts with InitCoin coins. Idempotent.
+    // coin claims to VCount, and a first start gets InitCoin coins while its account flow runs
+    // (never again once it has finished). Idempotent.
     void Init() const;
 
     // No video follows a triple clear.

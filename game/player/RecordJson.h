@@ -1,6 +1,8 @@
 // Reading and writing the player's records as JSON. Stored records and service answers are
 // outside input: a missing key or an explicit null keeps the field's default, a value of the
-// wrong type keeps the default and logs one error line, keys no field has are ignored.
+// wrong type keeps the default and logs one error line, keys no field has are ignored. What a
+// reading dropped or reset is counted by the ReadReport in scope, so that the owner of a stored
+// record can keep the text it came from.
 #pragma once
 
 #include "engine/log/Log.h"
@@ -105,9 +107,36 @@ inline void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// Counts the values that readings dropped or reset while it is alive, nested records included
+// (they are read through their own from_json). The innermost report in scope counts.
+class ReadReport {
+public:
+    ReadReport() : _outer(Current()) { Current() = this; }
+    ~ReadReport() { Current() = _outer; }
+    ReadReport(const ReadReport&) = delete;
+    ReadReport& operator=(const ReadReport&) = delete;
+
+    int Changes = 0;  // values dropped, reset to their default or brought into range
+
+    static void Note(int changes = 1) {
+        if (ReadReport* report = Current()) report->Changes += changes;
+    }
+
+private:
+    static ReadReport*& Current() {
+        thread_local ReadReport* current = nullptr;
+        return current;
+    }
+    ReadReport* _outer;
+};
+
 template <class Json> class RecordReader {
 public:
-    RecordReader(const Json& object, std::string_view record) : _object(object), _record(record) {}
+    // Whether an error line may quote a value the record holds: never for the payee's record.
+    enum class Values { Shown, Hidden };
+
+    RecordReader(const Json& object, std::string_view record, Values values = Values::Shown)
+        : _object(object), _record(record), _values(values) {}
 
     void Read(const char* key, int32_t& field) {
         if (const Json* v = Find(key)) {
@@ -238,19 +267,24 @@ private:
             else
                 ++dropped;
         }
-        if (dropped)
+        if (dropped) {
+            ReadReport::Note(static_cast<int>(dropped));
             engine::Log::Error(std::string(_record) + ": \"" + key + "\" should hold " + what + "; dropped " +
                                std::to_string(dropped) + " entries that are not");
+        }
         field = std::move(list);
     }
 
     void Wrong(const char* key, const Json& v, std::string_view expected, std::string_view keeping) {
-        engine::Log::Error(std::string(_record) + ": \"" + key + "\" is " + TypeName(v) + ", not " +
-                           std::string(expected) + "; keeping " + std::string(keeping));
+        ReadReport::Note();
+        const bool shown = _values == Values::Shown;
+        engine::Log::Error(std::string(_record) + ": \"" + key + "\" is " + TypeName(v, shown) + ", not " +
+                           std::string(expected) + "; keeping " +
+                           (shown ? std::string(keeping) : std::string("its default")));
     }
 
-    static std::string TypeName(const Json& v) {
-        if (v.is_number()) return "the number " + v.dump();
+    static std::string TypeName(const Json& v, bool shown) {
+        if (v.is_number()) return shown ? "the number " + v.dump() : "a number";
         if (v.is_string()) return "a string";
         if (v.is_boolean()) return "a bool";
         if (v.is_array()) return "a list";
@@ -260,6 +294,7 @@ private:
 
     const Json& _object;
     std::string_view _record;
+    Values _values;
 };
 
 }  // namespace game

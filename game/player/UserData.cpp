@@ -1,6 +1,10 @@
 #include "game/player/UserData.h"
 
+#include "game/app/core/JsonDepth.h"
 #include "game/player/RecordJson.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -112,7 +116,45 @@ std::string UserData::ToText() const {
     return text;
 }
 
-std::optional<UserData> UserData::FromText(std::string_view text, std::string* error) {
+std::string UserData::ClampToRange() {
+    std::string changes;
+    auto clamp = [&](const char* name, int32_t& field, int32_t lo, int32_t hi) {
+        const int32_t was = field;
+        field = std::clamp(field, lo, hi);
+        if (field == was) return;
+        changes += std::string(changes.empty() ? "" : ", ") + name + " " + std::to_string(was) + " -> " +
+                   std::to_string(field);
+    };
+    constexpr int32_t Most = std::numeric_limits<int32_t>::max();
+    clamp("Level", Level, 1, 3);
+    clamp("RefreshCount", RefreshCount, 0, Most);
+    clamp("UndoCount", UndoCount, 0, Most);
+    clamp("RemoveCount", RemoveCount, 0, Most);
+    clamp("CurrentLevelHeZiCellCount", CurrentLevelHeZiCellCount, 0, 8);
+    clamp("HeZiCount", HeZiCount, 7, 8);
+    clamp("TotalRemoveTimes", TotalRemoveTimes, 0, Most);
+    // A report sends the triples cleared since the last one; that count is never negative.
+    clamp("LastReportRemoveTimes", LastReportRemoveTimes, 0, TotalRemoveTimes);
+    clamp("CurrentLevelRemoveTimes", CurrentLevelRemoveTimes, 0, Most);
+    clamp("GuideIndex", GuideIndex, 0, Most);
+    clamp("SpecialRewardInfoAbandonTimes", SpecialRewardInfoAbandonTimes, 0, Most);
+    clamp("SpecialRewardForcePopVTimes", SpecialRewardForcePopVTimes, 0, Most);
+    clamp("CellInfosLevel", CellInfosLevel, 0, 3);
+    clamp("GetGoldRewardTimes", GetGoldRewardTimes, 0, Most);
+    clamp("GetCoinRemainTimes", GetCoinRemainTimes, 0, Most);
+    // A channel number out of range means no channel in particular: the first one.
+    if (UserInfo && (UserInfo->GetType < 0 || UserInfo->GetType > 2)) {
+        UserInfo->GetType = 0;
+        changes += std::string(changes.empty() ? "" : ", ") + "UserInfo.GetType out of range -> 0";
+    }
+    return changes;
+}
+
+std::optional<UserData> UserData::FromText(std::string_view text, std::string* error, bool* changed) {
+    if (game::JsonDeeperThan(text)) {
+        if (error) *error = game::TooDeepReason;
+        return std::nullopt;
+    }
     Json j;
     try {
         j = Json::parse(text.begin(), text.end());
@@ -130,6 +172,12 @@ std::optional<UserData> UserData::FromText(std::string_view text, std::string* e
         return std::nullopt;
     }
     UserData data;
+    game::ReadReport report;
     from_json(j, data);
+    if (std::string clamped = data.ClampToRange(); !clamped.empty()) {
+        game::ReadReport::Note();
+        engine::Log::Error("UserData: stored values brought into range: " + clamped);
+    }
+    if (changed) *changed = report.Changes > 0;
     return data;
 }

@@ -58,9 +58,19 @@ public:
     std::string ToText() const;
 
     // Reads a stored text. Missing keys keep their defaults, extra keys are ignored, a value of
-    // the wrong type keeps its default (one error line each). Nothing when the text is not a
-    // JSON object at all; `error` then says why.
-    static std::optional<::UserData> FromText(std::string_view text, std::string* error = nullptr);
+    // the wrong type keeps its default (one error line each), and values the game cannot lay out
+    // are brought into range (one error line for all of them; see ClampToRange). `changed` tells
+    // whether any value was dropped, reset or clamped. Nothing when the text is not a JSON object
+    // at all or nests deeper than the game's formats ever do; `error` then says why.
+    static std::optional<::UserData> FromText(std::string_view text, std::string* error = nullptr,
+                                              bool* changed = nullptr);
+
+    // Brings stored values into the ranges the game works with: Level 1..3 (a record saved in
+    // the moment the level stage passes 3 starts on 3), HeZiCount 7..8, the box fill 0..8, the
+    // saved board's level 0..3, the payee's channel 0..2, counts not below 0, and the reported
+    // triples not above the cleared ones. Returns what it changed ("Level -5 -> 1, ..."), empty
+    // when everything was in range. The payee's channel is named, never its value.
+    std::string ClampToRange();
 
     bool operator==(const UserData&) const = default;
 };

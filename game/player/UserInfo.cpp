@@ -121,7 +121,9 @@ void to_json(nlohmann::ordered_json& j, const UserInfo& info) {
 
 void from_json(const nlohmann::ordered_json& j, UserInfo& info) {
     if (!j.is_object()) return;
-    game::RecordReader<nlohmann::ordered_json> reader(j, "UserInfo");
+    // The payee's details stay out of the logs, even when they were stored with the wrong type.
+    using Reader = game::RecordReader<nlohmann::ordered_json>;
+    Reader reader(j, "UserInfo", Reader::Values::Hidden);
     reader.Read("Name", info.Name);
     reader.Read("Number", info.Number);
     reader.Read("Email", info.Email);

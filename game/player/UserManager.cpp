@@ -64,6 +64,7 @@ bool UserManager::IsGuiding() const {
 
 void UserManager::NewRecord() {
     UserData.emplace();
+    _store.Delete(AccountStepKey);  // a new record starts its account flow from the beginning
     // The group code is asked first, then the ID code, as the host expects.
     if (GroupCodeProvider)
         UserData->SignCount = GroupCodeProvider();
@@ -83,6 +84,25 @@ std::string UserManager::UnusedBackupKey() const {
     return key;
 }
 
+void UserManager::KeepStoredText(const std::string& text, const std::string& why, const char* outcome) {
+    // Nothing is lost: the text is on disk under its own key before any save replaces it.
+    std::string key = UnusedBackupKey();
+    _store.Set(key, text);
+    _store.Save();
+    engine::Log::Error("UserManager: the stored player record " + why + "; kept its " +
+                       std::to_string(text.size()) + " bytes under \"" + key + "\" and " + outcome);
+}
+
+const char* UserManager::IdentityProblem(std::string_view id) {
+    if (id.empty()) return "it is empty";
+    if (id.size() > MaxIdentityChars) return "it is longer than 128 characters";
+    for (char c : id) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte >= 0x7F) return "it holds a space, a control character or a non-ASCII byte";
+    }
+    return nullptr;
+}
+
 void UserManager::Init() {
     if (!_store.IsOpen()) {
         engine::Log::Error("UserManager: Init ran before the settings store was opened; the player record is "
@@ -95,16 +115,20 @@ void UserManager::Init() {
         NewRecord();
     } else {
         std::string error;
-        if (auto parsed = ::UserData::FromText(text, &error)) {
-            UserData = std::move(*parsed);
+        bool changed = false;
+        auto parsed = ::UserData::FromText(text, &error, &changed);
+        if (!parsed) {
+            KeepStoredText(text, "cannot be read (" + error + ")", "started a new record");
+        } else if (!parsed->SignCount || parsed->SignCount->empty()) {
+            // Without its install's group code no request is accepted: this is a first start.
+            KeepStoredText(text, "has no SignCount", "started a new record");
         } else {
-            // Nothing is lost: the text is kept under its own key before the new record replaces it.
-            std::string key = UnusedBackupKey();
-            _store.Set(key, text);
-            _store.Save();
-            engine::Log::Error("UserManager: the stored player record cannot be read (" + error +
-                               "); kept its " + std::to_string(text.size()) + " bytes under \"" + key +
-                               "\" and started a new record");
+            if (changed)
+                KeepStoredText(text, "had values that were dropped or brought into range",
+                               "went on with the values as read");
+            UserData = std::move(*parsed);
+        }
+        if (!UserData) {
             IsFirstGame = true;  // a new record: it registers and gets the starting coins like one
             NewRecord();
         }
@@ -114,10 +138,46 @@ void UserManager::Init() {
     PhoneAreaNumber = PhoneAreaNumberOf(CountryCode);
     CountryLanguageCode = Language + "-" + CountryCode;
 
-    if (!UserData->ConfigS2CData)
-        Register();
-    else
+    StartAccountFlow();
+}
+
+void UserManager::StartAccountFlow() {
+    // A first start that was stopped after its registration had answered goes on with the step
+    // it had reached, under the identity it was given.
+    const std::string step = _store.GetString(AccountStepKey);
+    if ((step == "Clear" || step == "Config") && UserData->UUId && !IdentityProblem(*UserData->UUId)) {
+        IsFirstGame = true;
+        DebugUtil::Log("UserManager: the first start stopped before its account flow finished; resuming at " +
+                       step);
+        if (step == "Clear")
+            Clear();
+        else
+            Config([](bool result) { Instance().FinishFirstRun(result); }, true);
+        return;
+    }
+    if (!step.empty())
+        SetAccountStep(nullptr);  // a step that cannot be resumed: start from what the record says
+    if (UserData->ConfigS2CData) {
         Config([](bool) { Instance().FinishLaterRun(); }, false);
+        return;
+    }
+    if (!IsFirstGame) {
+        // A stored record that never got its configuration: a first start stopped before its
+        // registration was answered, or one that an older build left after registration without
+        // the step key. Registration is asked again with the device's own code; the service gives
+        // the same device and install the same account, and the starting coins are still due.
+        IsFirstGame = true;
+        if (IdCodeProvider) UserData->UUId = IdCodeProvider();
+        DebugUtil::Log("UserManager: the stored record was never configured; registering again");
+    }
+    Register();
+}
+
+void UserManager::SetAccountStep(const char* step) {
+    if (step)
+        _store.Set(AccountStepKey, step);
+    else
+        _store.Delete(AccountStepKey);
 }
 
 void UserManager::SaveData() {
@@ -158,7 +218,7 @@ void UserManager::AddCoin(int coin) {
     if (sum < std::numeric_limits<int32_t>::min()) sum = std::numeric_limits<int32_t>::min();
     UserData->Coin = static_cast<int32_t>(sum);
     try {
-        if (OnRefreshCoin) OnRefreshCoin(coin > 0, coin);
+        CoinChanged.Emit(coin > 0, coin);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("AddCoin: redrawing the coin balance failed: ") + e.what());
     }
@@ -176,7 +236,7 @@ void UserManager::AddGold(float addGold, bool /*isAdd*/) {
     }
     UserData->Gold += addGold;
     try {
-        if (addGold > 0 && OnRefreshGold) OnRefreshGold(true, addGold);
+        if (addGold > 0) GoldChanged.Emit(true, addGold);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("AddGold: redrawing the gold balance failed: ") + e.what());
     }
@@ -221,15 +281,13 @@ void UserManager::SetGold(std::string_view gold) {
     float old = UserData->Gold;
     UserData->Gold = *value;
     try {
-        if (OnRefreshGold) {
-            if (*value > old) {
-                OnRefreshGold(true, *value - old);
-            } else if (*value < old) {
-                // A lower balance is redrawn too, without a gain effect: nothing else redraws the
-                // gold label after a level report, so it would keep showing gold the player no
-                // longer has.
-                OnRefreshGold(false, 0.0f);
-            }
+        if (*value > old) {
+            GoldChanged.Emit(true, *value - old);
+        } else if (*value < old) {
+            // A lower balance is redrawn too, without a gain effect: nothing else redraws the
+            // gold label after a level report, so it would keep showing gold the player no
+            // longer has.
+            GoldChanged.Emit(false, 0.0f);
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("SetGold: redrawing the gold balance failed: ") + e.what());
@@ -248,9 +306,13 @@ void UserManager::ShowRetry(const char* tag, std::function<void()> retry) {
 
 void UserManager::Register() {
     auto done = [](bool ok) {
-        if (ok)
+        if (ok) {
+            // The identity and the next step are committed together, so a kill from here on
+            // never registers this install again.
+            Instance().SetAccountStep("Clear");
+            Instance().SaveData();
             Instance().Clear();
-        else
+        } else
             Instance().ShowRetry("#1", [] { Instance().Register(); });
     };
     if (!_accountService) {
@@ -263,9 +325,11 @@ void UserManager::Register() {
 
 void UserManager::Clear() {
     auto done = [](bool ok) {
-        if (ok)
+        if (ok) {
+            Instance().SetAccountStep("Config");
+            Instance().SaveData();
             Instance().Config([](bool result) { Instance().FinishFirstRun(result); }, true);
-        else
+        } else
             Instance().ShowRetry("#2", [] { Instance().Clear(); });
     };
     if (!_accountService) {
@@ -294,6 +358,7 @@ void UserManager::Config(std::function<void(bool)> callback, bool isPopMessageBo
 void UserManager::FinishFirstRun(bool result) {
     if (!result) return;  // cannot happen: that configuration step retries behind the message box
     IsInitDone = true;
+    SetAccountStep(nullptr);  // gone in the same commit that stores the configuration and the coins
     SaveData();
 }
 

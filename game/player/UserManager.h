@@ -2,6 +2,7 @@
 // every save, changes the balances and runs the account flow (register, clear, configure).
 #pragma once
 
+#include "engine/scene/Signal.h"
 #include "engine/store/SettingsStore.h"
 #include "game/app/core/Singleton.h"
 #include "game/player/IAccountService.h"
@@ -20,7 +21,12 @@ class UserManager : public Singleton<UserManager> {
 public:
     static constexpr const char* StoreKey = "UserData";                        // the record's stored key
     static constexpr const char* UnreadableKeyPrefix = "UserData.unreadable";  // + "." + clock seconds
-    static constexpr int RetryTextId = 81;  // message box text when an account step fails
+    // The first start's account flow, once registration has answered: "Clear" or "Config", the
+    // step still to do. Kept beside the record (whose stored form stays as it is) and gone once
+    // the flow has finished, so a start after a kill resumes where the last one stopped.
+    static constexpr const char* AccountStepKey = "UserData.AccountStep";
+    static constexpr size_t MaxIdentityChars = 128;  // what requests may carry as "squ-uuid"
+    static constexpr int RetryTextId = 81;           // message box text when an account step fails
 
     bool IsInitDone = false;             // the account flow has finished; start-up waits for it
     std::optional<::UserData> UserData;  // the player record; absent until Init
@@ -29,16 +35,19 @@ public:
     std::string CountryLanguageCode;     // Language + "-" + CountryCode, e.g. "hi-IN"
     std::string Language;                // text language chosen from the country
     std::string PhoneAreaNumber;         // telephone country prefix without "+"
-    bool IsFirstGame = false;            // no readable record was stored when Init ran
+    bool IsFirstGame = false;            // this run does (or resumes) a first start's account flow
 
     // Hooks the other subsystems fill in; each may stay empty.
     std::function<std::string()> IdCodeProvider;     // host's ID code, for a new record's UUId
     std::function<std::string()> GroupCodeProvider;  // host's group code, for a new record's SignCount
     std::function<std::string()> BoardTextProvider;  // text of the live board; empty keeps CellInfos
-    std::function<void(bool isShowTip, int addCoin)> OnRefreshCoin;    // redraw the coin balance
-    std::function<void(bool isShowTip, float addGold)> OnRefreshGold;  // redraw the gold balance
     std::function<int64_t()>
         ClockSeconds;  // local wall-clock seconds since 1970; empty = TimeUtils.TimeSeconds
+
+    // A balance changed: (isShowTip, amount added). The main screen redraws its counters, with
+    // the gain animation when isShowTip is set. Listeners belong to a component.
+    engine::Signal<bool, int> CoinChanged;
+    engine::Signal<bool, float> GoldChanged;
 
     void SetAccountService(std::shared_ptr<IAccountService> service) { _accountService = std::move(service); }
     void SetMessageBox(std::shared_ptr<IMessageBox> messageBox) { _messageBox = std::move(messageBox); }
@@ -71,12 +80,18 @@ public:
     static std::string PhoneAreaNumberOf(std::string_view country);  // "86" for other countries
     static std::optional<float>
     ParseDecimal(std::string_view text);  // "12.5" -> 12.5; nothing if not a number
+    // Why `id` cannot go out as "squ-uuid" (1 to 128 printable ASCII characters, no space);
+    // nullptr when it can.
+    static const char* IdentityProblem(std::string_view id);
 
     // The record's JSON with the payee's name, number, e-mail and details masked, for log lines.
     static std::string MaskedForLog(nlohmann::ordered_json record);
 
 private:
     void NewRecord();
+    void StartAccountFlow();
+    void SetAccountStep(const char* step);  // nullptr: the flow has finished
+    void KeepStoredText(const std::string& text, const std::string& why, const char* outcome);
     void ShowRetry(const char* tag, std::function<void()> retry);
     void FinishFirstRun(bool result);
     void FinishLaterRun();

@@ -69,6 +69,8 @@ BasePanel* UIManager::ShowPanel(const std::string& name, std::any obj, std::func
     engine::Handle<BasePanel> panel(node->GetComponent<BasePanel>());
     if (!panel) return nullptr;  // its own wake-up destroyed it
     _panels[name] = panel;
+    std::erase(_opened, name);
+    _opened.push_back(name);
     panel->PanelName = name;
     panel->Obj = std::move(obj);
     panel->HideAction = std::move(hideCallback);
@@ -105,8 +107,10 @@ void UIManager::HidePanel(const std::string& panelName) {
     // The hide callback runs while the panel is still registered.
     if (panel) panel->Hide();
     if (panel) panel->GetNode()->Destroy();
-    if (auto again = _panels.find(panelName); again != _panels.end() && again->second.Raw() == panel.Raw())
+    if (auto again = _panels.find(panelName); again != _panels.end() && again->second.Raw() == panel.Raw()) {
         _panels.erase(again);
+        std::erase(_opened, panelName);
+    }
 }
 
 // ------------------------------------------------------------------ input mask
@@ -167,10 +171,14 @@ std::string UIManager::FillPlaceholders(std::string_view text, const std::vector
 }
 
 void UIManager::ShowPopTip(int id, const std::vector<std::string>& param) {
-    ShowPopTip(FillPlaceholders(TableManager::GetTextById(id), param));
+    ShowPopTipWithId(id, FillPlaceholders(TableManager::GetTextById(id), param));
 }
 
 void UIManager::ShowPopTip(const std::string& str) {
+    ShowPopTipWithId(-1, str);
+}
+
+void UIManager::ShowPopTipWithId(int id, const std::string& str) {
     engine::Node* top = TopCanvas.Get();
     engine::Node* source = Tip.Get();
     if (!top || !source) {
@@ -185,23 +193,37 @@ void UIManager::ShowPopTip(const std::string& str) {
         if (engine::Label* label = tip->Text.Get()) label->SetText(str);
         tip->FitToText();
     }
-    std::erase_if(_popTips, [](const engine::Handle<engine::Node>& n) { return !n; });
+    std::erase_if(_popTips, [](const PopTip& t) { return !t.Node; });
     engine::Handle<engine::Node> handle(copy);
-    _popTips.push_back(handle);
+    _popTips.push_back({handle, id});
     TimeUtils::Instance().DelayCallback(PopTipSeconds, [handle] {
         if (handle) handle->Destroy();
     });
 }
 
-std::vector<std::string> UIManager::PopTipTexts() {
-    std::erase_if(_popTips, [](const engine::Handle<engine::Node>& n) { return !n; });
-    std::vector<std::string> texts;
-    for (auto& n : _popTips) {
-        auto* tip = n->GetComponent<::Tip>();
+std::vector<UIManager::ShownTip> UIManager::PopTips() {
+    std::erase_if(_popTips, [](const PopTip& t) { return !t.Node; });
+    std::vector<ShownTip> shown;
+    for (auto& t : _popTips) {
+        auto* tip = t.Node->GetComponent<::Tip>();
         engine::Label* label = tip ? tip->Text.Get() : nullptr;
-        texts.push_back(label ? label->Text : std::string());
+        shown.push_back({t.Id, label ? label->Text : std::string()});
     }
+    return shown;
+}
+
+std::vector<std::string> UIManager::PopTipTexts() {
+    std::vector<std::string> texts;
+    for (auto& t : PopTips())
+        texts.push_back(t.Text);
     return texts;
+}
+
+std::vector<std::string> UIManager::OpenPanels() const {
+    std::vector<std::string> open;
+    for (const std::string& name : _opened)
+        if (IsOpen(name)) open.push_back(name);
+    return open;
 }
 
 // ------------------------------------------------------------------ loading screen, message box
@@ -225,9 +247,10 @@ void UIManager::Init() {
 }
 
 nlohmann::json UIManager::State() {
-    nlohmann::json open = nlohmann::json::array();
-    for (auto& [name, panel] : _panels)
-        if (panel) open.push_back(name);
+    nlohmann::json open = OpenPanels();
+    nlohmann::json tips = nlohmann::json::array();
+    for (auto& t : PopTips())
+        tips.push_back({{"id", t.Id}, {"text", t.Text}});
     engine::Node* mask = Mask.Get();
     engine::Node* maskTip = mask ? mask->Find("Tip") : nullptr;
     ::LoadingPanel* loading = LoadingPanel.Get();
@@ -245,6 +268,6 @@ nlohmann::json UIManager::State() {
          {{"visible", loading && loading->GetNode()->ActiveSelf()},
           {"progress", loading ? loading->Progress() : 0.f}}},
         {"messageBox", messageBox},
-        {"popTips", PopTipTexts()},
+        {"popTips", tips},
     };
 }

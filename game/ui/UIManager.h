@@ -80,6 +80,14 @@ public:
     void ShowPopTip(const std::string& str);
     // Texts of the pop tips on screen now, oldest first.
     std::vector<std::string> PopTipTexts();
+    // The pop tips on screen now, oldest first: the text row they show (-1 for a plain text).
+    struct ShownTip {
+        int Id;
+        std::string Text;
+    };
+    std::vector<ShownTip> PopTips();
+    // The open panels in the order they were opened (the newest is drawn on top).
+    std::vector<std::string> OpenPanels() const;
 
     void SetLoadingPanel(bool isTrue);
     // Start-up: wires the message box and picks the labels' language.
@@ -110,5 +118,11 @@ private:
 
     std::map<std::string, engine::Handle<BasePanel>> _panels;
     int _showMaskCount = 0;
-    std::vector<engine::Handle<engine::Node>> _popTips;
+    struct PopTip {
+        engine::Handle<engine::Node> Node;
+        int Id = -1;
+    };
+    void ShowPopTipWithId(int id, const std::string& str);
+    std::vector<PopTip> _popTips;
+    std::vector<std::string> _opened;  // panel names in opening order
 };

@@ -7,9 +7,12 @@
 #include "engine/time/Time.h"
 #include "game/app/core/TimeUtils.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -34,16 +37,46 @@ engine::Rect ScreenRect(const engine::Node& n) {
 }
 }  // namespace
 
-std::map<std::string, std::function<nlohmann::json()>>& Automation::StateParts() {
-    static std::map<std::string, std::function<nlohmann::json()>> parts;
-    return parts;
+void Automation::AddStatePart(std::string name, std::function<nlohmann::json()> part) {
+    _parts[std::move(name)] = std::move(part);
+}
+
+nlohmann::json Automation::Settle(double maxSeconds) {
+    // Headless time is virtual and runs far ahead of real answers: frames run while something is
+    // pending, and while only the network is, real time is given to it between frames.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    std::vector<std::string> waitedFor;
+    int frames = 0;
+    for (;;) {
+        std::vector<std::string> pending = _hooks.Pending ? _hooks.Pending() : std::vector<std::string>{};
+        for (auto& p : pending)
+            if (std::find(waitedFor.begin(), waitedFor.end(), p) == waitedFor.end()) waitedFor.push_back(p);
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (pending.empty() || seconds >= maxSeconds) {
+            nlohmann::json answer = {{"ok", pending.empty()},
+                                     {"settled", pending.empty()},
+                                     {"waitedFor", waitedFor},
+                                     {"frames", frames},
+                                     {"seconds", seconds}};
+            if (!pending.empty()) {
+                answer["error"] = "still waiting after " + std::to_string(maxSeconds) + " s";
+                answer["pending"] = pending;
+            }
+            return answer;
+        }
+        if (_hooks.RunFrames) _hooks.RunFrames(1);
+        ++frames;
+        if (std::find(pending.begin(), pending.end(), "service") != pending.end())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 nlohmann::json Automation::Tap(float x, float y) {
     auto& events = engine::EventSystem::Instance();
     engine::Node* hit = events.HitTest({x, y});
+    // The name now: the tap may well destroy what it hit (a panel closing).
     nlohmann::json j{{"ok", true}, {"x", x}, {"y", y}};
-    // Named now: the tap may destroy the node within the frames below.
     j["hit"] = hit ? nlohmann::json(hit->Name()) : nlohmann::json(nullptr);
     events.Tap({x, y});
     if (_hooks.RunFrames) _hooks.RunFrames(2);  // press on one frame, release on the next
@@ -92,8 +125,7 @@ std::string Automation::Execute(const std::string& rawLine) {
             double v = -1;
             engine::Node* n = nullptr;
             if (ParseFloat(rest, v) && v >= 0 && v < 1e6) {
-                auto find = _hooks.CellNode ? _hooks.CellNode : CellNodeOf;
-                if (find) n = find(static_cast<int>(v));
+                if (_hooks.CellNode) n = _hooks.CellNode(static_cast<int>(v));
             }
             if (!n)
                 answer = Fail("no board cell " + rest);
@@ -121,7 +153,7 @@ std::string Automation::Execute(const std::string& rawLine) {
             if (_hooks.RunFrames) _hooks.RunFrames(1);
             answer = ok ? nlohmann::json{{"ok", true}} : Fail("no host to deliver to");
         } else if (cmd == "video") {
-            auto request = _hooks.RequestVideo ? _hooks.RequestVideo : RequestVideoOf;
+            auto request = _hooks.RequestVideo;
             if (!request || (!rest.empty() && rest != "inter")) {
                 answer = Fail(request ? "video takes nothing or \"inter\"" : "no host to ask");
             } else {
@@ -139,12 +171,30 @@ std::string Automation::Execute(const std::string& rawLine) {
             }
         } else if (cmd == "state") {
             nlohmann::json s = nlohmann::json::object();
-            for (auto& [name, part] : StateParts())
+            for (auto& [name, part] : _parts)
                 if (rest.empty() || rest == name) s[name] = part();
             if (!rest.empty() && s.empty())
                 answer = Fail("no state part " + rest);
             else
                 answer = {{"ok", true}, {"state", s}, {"frame", engine::Time::FrameCount()}};
+        } else if (cmd == "settle") {
+            double v = 10;
+            if (!rest.empty() && (!ParseFloat(rest, v) || v <= 0 || v > 600))
+                answer = Fail("settle takes a number of seconds up to 600");
+            else
+                answer = Settle(v);
+        } else if (cmd == "show") {
+            std::string panel = rest.substr(0, rest.find(' '));
+            std::string arg = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
+            std::string error = "no panel opener";
+            if (panel.empty()) {
+                answer = Fail("show needs a panel name");
+            } else if (_hooks.ShowPanel && _hooks.ShowPanel(panel, arg, error)) {
+                if (_hooks.RunFrames) _hooks.RunFrames(1);
+                answer = {{"ok", true}, {"panel", panel}};
+            } else {
+                answer = Fail(error);
+            }
         } else if (cmd == "screenshot") {
             if (rest.empty())
                 answer = Fail("screenshot needs a file");

@@ -10,6 +10,9 @@
 //   host JSON           deliver a host message as the phone's host would
 //   video [inter]       ask the host for a rewarded video (or an interstitial) as the game does
 //   clock SECONDS       shift the wall clock (days pass for daily rewards)
+//   settle [SECONDS]    run frames until no service exchange, host message or start-up step is
+//                       pending (at most SECONDS of real time, 10 by default)
+//   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2")
 //   state [PART]        dump state: every registered part, or one ("player", "board", ...)
 //   screenshot FILE     render the current frame to a PNG
 //   find NODE_PATH      whether a node exists and is active, with its screen rectangle
@@ -22,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Node;
@@ -39,15 +43,17 @@ public:
         std::function<void()> Quit;
         std::function<engine::Node*(int index)> CellNode;     // the scene object of a board cell
         std::function<void(bool interstitial)> RequestVideo;  // as the game asks the host
+        // What the game is still waiting for ("service", "host", "start-up"); empty when settled.
+        std::function<std::vector<std::string>()> Pending;
+        // Opens a panel as its opener would; false with the reason.
+        std::function<bool(const std::string& panel, const std::string& arg, std::string& error)> ShowPanel;
     };
 
     explicit Automation(Hooks hooks) : _hooks(std::move(hooks)) {}
-    // The scene object of a board cell by index (set by the game's wiring).
-    static inline std::function<engine::Node*(int index)> CellNodeOf;
-    static inline std::function<void(bool interstitial)> RequestVideoOf;
+    Hooks& Wiring() { return _hooks; }
 
-    // Parts of the `state` answer; other subsystems add theirs ("player", "board", "panels", ...).
-    static std::map<std::string, std::function<nlohmann::json()>>& StateParts();
+    // A part of the `state` answer ("player", "board", "panels", ...).
+    void AddStatePart(std::string name, std::function<nlohmann::json()> part);
 
     // Runs one command line and returns its one-line JSON answer.
     std::string Execute(const std::string& line);
@@ -55,7 +61,9 @@ public:
 
 private:
     nlohmann::json Tap(float x, float y);
+    nlohmann::json Settle(double maxSeconds);
     Hooks _hooks;
+    std::map<std::string, std::function<nlohmann::json()>> _parts;
     bool _quit = false;
 };
 

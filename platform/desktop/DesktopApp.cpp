@@ -116,20 +116,23 @@ int RunDesktop(int argc, char** argv) {
     }
 
     std::unique_ptr<engine::Renderer> renderer;
+    int screenW = opt.Width, screenH = opt.Height;
     if (!opt.Headless) {
         renderer = engine::Renderer::CreateWindow("shelfmatch", opt.Width, opt.Height);
         if (!renderer) return 1;
+        SDL_GetWindowSize(renderer->Window(), &screenW, &screenH);
         SDL_StartTextInput();
     }
 
     auto& loop = engine::FrameLoop::Instance();
     loop.Init();
+    loop.SetScreenSize(screenW, screenH);  // headless: --window is the phone's screen
     loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
     engine::RegisterUiComponents();
     game::RegisterGameComponents();
     DesktopHostSetup host = SetUpDesktopHost(opt);
-    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile});
-    session->Start();
+    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes});
+    session->Start(screenW, screenH, host);
     if (!game::LoadMainScene()) return 1;
 
     bool quit = false;
@@ -151,6 +154,7 @@ int RunDesktop(int argc, char** argv) {
         [&](const std::string& text) { TypeText(text); },
         [&] { quit = true; },
     });
+    WireGameAutomation(automation, host);
 
     // Never freed: its thread sleeps in getline and may wake (stdin closed) after this returns.
     static CommandReader& reader = *new CommandReader;
@@ -160,8 +164,38 @@ int RunDesktop(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    auto last = std::chrono::steady_clock::now();
+    // The window's loop: one frame per 60th of a second at most, waiting for the deadline (or
+    // for input) instead of spinning; only what changed on screen is drawn. A few seconds after
+    // the player's last touch, while nothing larger than small idle animations moves, 30 frames
+    // a second are enough.
+    using Clock = std::chrono::steady_clock;
+    const auto activePeriod = std::chrono::microseconds(16667), idlePeriod = std::chrono::microseconds(33333);
+    const auto idleAfter = std::chrono::seconds(3);
+    auto last = Clock::now();
+    auto deadline = last;
+    auto lastInput = last;
+    bool bigChange = true;
     int headlessFrames = 0;
+    auto handle = [&](const SDL_Event& e) {
+        session->Seen(e);
+        if (e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE)
+            lastInput = Clock::now();  // keys, mouse, touch
+        if (e.type == SDL_QUIT) {
+            quit = true;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) loop.NotifyPause(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) loop.NotifyPause(false);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                loop.SetScreenSize(e.window.data1, e.window.data2);
+            if (renderer) renderer->Invalidate();  // exposed, resized, shown again
+        } else if (e.type == SDL_TEXTINPUT) {
+            TypeText(e.text.text);
+        } else if (e.type == SDL_KEYDOWN) {
+            KeyDown(e.key.keysym.sym);
+        } else {
+            engine::EventSystem::Instance().HandleSdlEvent(e);
+        }
+    };
     while (!quit) {
         if (session->Drives()) {
             if (!session->StepFrame()) break;
@@ -189,27 +223,30 @@ int RunDesktop(int argc, char** argv) {
             continue;
         }
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            session->Seen(e);
-            if (e.type == SDL_QUIT) {
-                quit = true;
-            } else if (e.type == SDL_WINDOWEVENT) {
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) loop.NotifyPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_RESTORED) loop.NotifyPause(false);
-            } else if (e.type == SDL_TEXTINPUT) {
-                TypeText(e.text.text);
-            } else if (e.type == SDL_KEYDOWN) {
-                KeyDown(e.key.keysym.sym);
-            } else {
-                engine::EventSystem::Instance().HandleSdlEvent(e);
-            }
+        auto now = Clock::now();
+        if (now < deadline && !renderer->PresentWaits()) {
+            // Sleep until the next frame is due; input wakes the loop early to be handled at once.
+            // (With automation the wait stays short so commands are read promptly.)
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+            int waitMs = static_cast<int>(opt.Automation ? std::min<long long>(left, 2) : left);
+            if (SDL_WaitEventTimeout(&e, waitMs)) handle(e);
+            while (SDL_PollEvent(&e))
+                handle(e);
+            if (Clock::now() < deadline) continue;
         }
-        auto now = std::chrono::steady_clock::now();
+        while (SDL_PollEvent(&e))
+            handle(e);
+        if (quit) break;
+        now = Clock::now();
+        auto period = bigChange || now - lastInput < idleAfter ? activePeriod : idlePeriod;
+        deadline += period;
+        if (deadline < now) deadline = now + period;  // fell behind: no burst of catch-up frames
         float realDt = std::chrono::duration<float>(now - last).count();
         last = now;
         loop.Step(std::min(realDt, 0.1f));
-        render();
-        if (renderer->LastFrameMs() < 1000.0 / 60) SDL_Delay(1);
+        bool drew = renderer->RenderIfChanged(*loop.Scene());
+        engine::Vec2 canvas = loop.CanvasSize();
+        bigChange = drew && renderer->LastDrawnPixels() * 8 > static_cast<std::int64_t>(canvas.X * canvas.Y);
     }
     loop.NotifyQuit();
     const int status = session->Finish();

@@ -274,19 +274,20 @@ DesktopHostSetup DesktopHost::Install(const DesktopOptions& options) {
     auto host = std::make_shared<DesktopHost>(std::move(o));
     AndroidSdk::SetHost(host);
     std::weak_ptr<DesktopHost> weak = host;
-    Automation::StateParts()["host"] = [weak]() -> nlohmann::json {
+    DesktopHostSetup setup;
+    setup.State = [weak]() -> nlohmann::json {
         auto h = weak.lock();
         return h ? h->State() : nlohmann::json(nullptr);
     };
-    DesktopHostSetup setup;
+    setup.Busy = [weak] {
+        auto h = weak.lock();
+        return h && h->IsVideoShowing();
+    };
     setup.Deliver = [](const std::string& json) {
         DesktopHost::Deliver(json);
         return true;
     };
-    setup.Shutdown = [] {
-        Automation::StateParts().erase("host");
-        AndroidSdk::SetHost(nullptr);
-    };
+    setup.Shutdown = [] { AndroidSdk::SetHost(nullptr); };
     return setup;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopOptions.h"
 
+#include "engine/ui/TextInput.h"
+
 #include "engine/log/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -55,6 +57,8 @@ void ReadSettingsFile(const std::filesystem::path& file, DesktopOptions& o) {
         o.OpenStoreOnReview = it->get<bool>();
     if (auto it = j.find("videoSeconds"); it != j.end() && it->is_number())
         o.VideoSeconds = it->get<double>();
+    if (auto it = j.find("maxAnswerBytes"); it != j.end() && it->is_number_unsigned())
+        o.MaxAnswerBytes = it->get<std::size_t>();
 }
 }  // namespace
 
@@ -143,14 +147,15 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
     if (!outcomeSet) o.VideoOutcome = fromFile.VideoOutcome;
     o.Ara = fromFile.Ara;
     o.OpenStoreOnReview = fromFile.OpenStoreOnReview;
+    o.MaxAnswerBytes = fromFile.MaxAnswerBytes;
     return true;
 }
 
 void TypeText(const std::string& text) {
-    if (TextSink) TextSink(text);
+    engine::TextInput::TypeIntoFocused(text);
 }
 void KeyDown(SDL_Keycode key) {
-    if (KeySink) KeySink(key);
+    engine::TextInput::KeyIntoFocused(key);
 }
 
 }  // namespace platform

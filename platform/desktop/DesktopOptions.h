@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +28,7 @@ struct DesktopOptions {
     std::string VideoOutcome = "complete";  // headless videos: "complete" or "error"
     int Width = 540, Height = 960;          // window size in screen pixels
     int Frames = 600;                       // headless without automation: frames to run
+    std::size_t MaxAnswerBytes = 0;         // longest service answer taken; 0 = the default, 1 MiB
     std::filesystem::path RecordFile;       // --record: write the session there (Replay.h)
     std::filesystem::path ReplayFile;       // --replay: play that recording back headless
 };
@@ -38,13 +42,18 @@ std::filesystem::path DefaultDataDir();
 struct DesktopHostSetup {
     std::function<bool(const std::string& json)> Deliver;  // a message as the host would send it
     std::function<void()> Shutdown;
+    std::function<nlohmann::json()> State;  // what the host has seen and done
+    std::function<bool()> Busy;             // a video is playing: a report will follow
 };
 DesktopHostSetup SetUpDesktopHost(const DesktopOptions& options);
+
+class Automation;
+// The game's parts of the automation port: board, player, panels, video and host state, taps on
+// cells, videos asked for as the game asks, what is pending, panels opened as their openers would.
+void WireGameAutomation(Automation& automation, const DesktopHostSetup& host);
 
 // Keyboard input for the focused text field.
 void TypeText(const std::string& text);
 void KeyDown(SDL_Keycode key);
-inline std::function<void(const std::string&)> TextSink;
-inline std::function<void(SDL_Keycode)> KeySink;
 
 }  // namespace platform

@@ -2,49 +2,78 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
 
-#include "engine/ui/TextInput.h"
+#include "engine/time/MainThreadQueue.h"
+#include "game/app/GameStart.h"
 #include "game/host/SdkManager.h"
+#include "game/net/HttpManager.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/GroupInfo.h"
 #include "game/puzzle/HeZiInfo.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/ZhuoZiInfo.h"
+#include "game/screens/PanelOpeners.h"
+#include "game/ui/LoadingPanel.h"
 #include "game/ui/UIManager.h"
 
+#include <memory>
+
 namespace platform {
-namespace {
-// Keyboard input and the panels' part of the automation state.
-void WireDesktopUi() {
-    TextSink = [](const std::string& text) { engine::TextInput::TypeIntoFocused(text); };
-    KeySink = [](SDL_Keycode key) { engine::TextInput::KeyIntoFocused(key); };
-    Automation::StateParts()["panels"] = []() -> nlohmann::json {
-        UIManager* ui = UIManager::Instance();
-        return ui ? ui->State() : nlohmann::json(nullptr);
-    };
+
+DesktopHostSetup SetUpDesktopHost(const DesktopOptions& options) {
+    return DesktopHost::Install(options);
 }
 
-// The board and the player record in the automation state, and taps on cells by index.
-void WireDesktopGame() {
+void WireGameAutomation(Automation& automation, const DesktopHostSetup& host) {
+    Automation::Hooks& hooks = automation.Wiring();
+
     // A video asked for from the automation port, as a reward panel would; its outcome shows in
     // the "video" part of the state.
-    static nlohmann::json lastVideo = nullptr;
-    lastVideo = nullptr;
-    Automation::RequestVideoOf = [](bool interstitial) {
+    auto lastVideo = std::make_shared<nlohmann::json>(nullptr);
+    hooks.RequestVideo = [lastVideo](bool interstitial) {
         if (interstitial) {
             SdkManager::Instance().onVideoPlayInter();
             return;
         }
-        lastVideo = {{"pending", true}};
-        SdkManager::Instance().onVideoPlay([](bool completed) { lastVideo = {{"completed", completed}}; });
+        *lastVideo = {{"pending", true}};
+        std::weak_ptr<nlohmann::json> weak = lastVideo;
+        SdkManager::Instance().onVideoPlay([weak](bool completed) {
+            if (auto v = weak.lock()) *v = {{"completed", completed}};
+        });
     };
-    Automation::StateParts()["video"] = [] { return lastVideo; };
-    Automation::CellNodeOf = [](int index) -> engine::Node* {
+    automation.AddStatePart("video", [lastVideo] { return *lastVideo; });
+
+    hooks.CellNode = [](int index) -> engine::Node* {
         for (auto& c : MainLogicManager::Instance().CellInfos)
             if (c->Index == index && c->IsActive) return c->Cell.Get();
         return nullptr;
     };
-    Automation::StateParts()["board"] = []() -> nlohmann::json {
+
+    // What the game still waits for: answers of the service (and completions not yet handed to
+    // the game), a video that will report, the start-up routine.
+    auto busy = host.Busy;
+    hooks.Pending = [busy] {
+        std::vector<std::string> pending;
+        if (HttpManager::Instance().InFlight() > 0) pending.push_back("service");
+        if (engine::MainThreadQueue::Instance().Pending() > 0) pending.push_back("queue");
+        if (busy && busy()) pending.push_back("host");
+        // Start-up is over once its routine has ended and the loading screen has gone.
+        UIManager* ui = UIManager::Instance();
+        bool loading = ui && ui->LoadingPanel && ui->LoadingPanel->GetNode()->ActiveSelf();
+        if (GameStart* start = GameStart::Instance(); !start || !start->IsStartupFinished() || loading)
+            pending.push_back("start-up");
+        return pending;
+    };
+    hooks.ShowPanel = [](const std::string& panel, const std::string& arg, std::string& error) {
+        return PanelOpeners::Open(panel, arg, error);
+    };
+
+    if (host.State) automation.AddStatePart("host", host.State);
+    automation.AddStatePart("panels", []() -> nlohmann::json {
+        UIManager* ui = UIManager::Instance();
+        return ui ? ui->State() : nlohmann::json(nullptr);
+    });
+    automation.AddStatePart("board", []() -> nlohmann::json {
         auto& logic = MainLogicManager::Instance();
         nlohmann::json cells = nlohmann::json::array();
         for (auto& c : logic.CellInfos) {
@@ -63,13 +92,15 @@ void WireDesktopGame() {
         nlohmann::json box = nlohmann::json::array();
         for (auto& slot : logic.HeZiInfos)
             box.push_back(slot->CellInfo ? slot->CellInfo->CellId : 0);
+        CellInfo* guide = logic.Level() == 1 ? logic.GetGuideCellInfo() : nullptr;
         return {{"level", logic.Level()},
+                {"guideCell", guide ? nlohmann::json(guide->Index) : nlohmann::json(nullptr)},
                 {"cells", cells},
                 {"box", box},
                 {"success", logic.IsSuccess()},
                 {"fail", logic.IsFail()}};
-    };
-    Automation::StateParts()["player"] = []() -> nlohmann::json {
+    });
+    automation.AddStatePart("player", []() -> nlohmann::json {
         auto& users = UserManager::Instance();
         if (!users.UserData) return nullptr;
         auto j = nlohmann::json::parse(UserManager::MaskedForLog(users.UserData->ToJson()), nullptr, false);
@@ -78,14 +109,7 @@ void WireDesktopGame() {
         j["CountryCode"] = users.CountryCode;
         j["Language"] = users.Language;
         return j;
-    };
-}
-}  // namespace
-
-DesktopHostSetup SetUpDesktopHost(const DesktopOptions& options) {
-    WireDesktopUi();
-    WireDesktopGame();
-    return DesktopHost::Install(options);
+    });
 }
 
 }  // namespace platform

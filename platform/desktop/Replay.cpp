@@ -30,6 +30,11 @@ void SeedRandomSources(std::uint64_t seed) {
     InfoCache::Instance().Random.seed(static_cast<std::uint32_t>(seed ^ (seed >> 32) ^ 0x9e3779b9u));
 }
 
+// The size of the window a mouse event happened in: the game maps its pixels to the canvas by it.
+void WindowSize(Uint32 windowId, ReplayInput& in) {
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &in.Width, &in.Height);
+}
+
 std::optional<ReplayInput> InputOf(const SDL_Event& e) {
     ReplayInput in;
     switch (e.type) {
@@ -40,12 +45,14 @@ std::optional<ReplayInput> InputOf(const SDL_Event& e) {
         in.Touch = e.button.which == SDL_TOUCH_MOUSEID;
         in.X = static_cast<float>(e.button.x);
         in.Y = static_cast<float>(e.button.y);
+        WindowSize(e.button.windowID, in);
         return in;
     case SDL_MOUSEMOTION:
         in.What = ReplayInput::Kind::MouseMove;
         in.Touch = e.motion.which == SDL_TOUCH_MOUSEID;
         in.X = static_cast<float>(e.motion.x);
         in.Y = static_cast<float>(e.motion.y);
+        WindowSize(e.motion.windowID, in);
         return in;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -65,6 +72,12 @@ std::optional<ReplayInput> InputOf(const SDL_Event& e) {
         in.Key = e.key.keysym.sym;
         return in;
     case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            in.What = ReplayInput::Kind::Resize;
+            in.Width = e.window.data1;
+            in.Height = e.window.data2;
+            return in;
+        }
         if (e.window.event != SDL_WINDOWEVENT_MINIMIZED && e.window.event != SDL_WINDOWEVENT_RESTORED) break;
         in.What = ReplayInput::Kind::Pause;
         in.Paused = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
@@ -73,46 +86,6 @@ std::optional<ReplayInput> InputOf(const SDL_Event& e) {
         break;
     }
     return std::nullopt;
-}
-
-// An input event handed to the game the way the desktop program hands the window's events.
-void Dispatch(const ReplayInput& in) {
-    SDL_Event e{};
-    switch (in.What) {
-    case ReplayInput::Kind::MouseDown:
-    case ReplayInput::Kind::MouseUp:
-        e.type = in.What == ReplayInput::Kind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = static_cast<Uint8>(in.Button);
-        e.button.which = in.Touch ? SDL_TOUCH_MOUSEID : 0;
-        e.button.x = static_cast<Sint32>(in.X);
-        e.button.y = static_cast<Sint32>(in.Y);
-        break;
-    case ReplayInput::Kind::MouseMove:
-        e.type = SDL_MOUSEMOTION;
-        e.motion.which = in.Touch ? SDL_TOUCH_MOUSEID : 0;
-        e.motion.x = static_cast<Sint32>(in.X);
-        e.motion.y = static_cast<Sint32>(in.Y);
-        break;
-    case ReplayInput::Kind::FingerDown:
-    case ReplayInput::Kind::FingerMove:
-    case ReplayInput::Kind::FingerUp:
-        e.type = in.What == ReplayInput::Kind::FingerDown   ? SDL_FINGERDOWN
-                 : in.What == ReplayInput::Kind::FingerMove ? SDL_FINGERMOTION
-                                                            : SDL_FINGERUP;
-        e.tfinger.x = in.X;
-        e.tfinger.y = in.Y;
-        break;
-    case ReplayInput::Kind::Text:
-        TypeText(in.Text);
-        return;
-    case ReplayInput::Kind::Key:
-        KeyDown(static_cast<SDL_Keycode>(in.Key));
-        return;
-    case ReplayInput::Kind::Pause:
-        engine::FrameLoop::Instance().NotifyPause(in.Paused);
-        return;
-    }
-    engine::EventSystem::Instance().HandleSdlEvent(e);
 }
 
 std::string ReadText(const std::filesystem::path& file) {
@@ -187,6 +160,8 @@ std::unique_ptr<ReplaySession> ReplaySession::Prepare(DesktopOptions& options, s
     options.VideoSeconds = h.VideoSeconds;
     options.VideoOutcome = h.VideoOutcome;
     options.OpenStoreOnReview = false;  // a replay opens nothing on the desktop
+    options.Width = h.ScreenWidth;      // headless, the pretend screen has the recorded shape
+    options.Height = h.ScreenHeight;
     // Standard output carries only the verdict.
     engine::Log::SetSink([](engine::Log::Channel c, std::string_view m) {
         std::fprintf(stderr, "%s%.*s\n", c == engine::Log::Channel::Error ? "[error] " : "[dev] ",
@@ -204,7 +179,7 @@ ReplaySession::~ReplaySession() {
     }
 }
 
-void ReplaySession::Start() {
+void ReplaySession::Start(int screenWidth, int screenHeight, const DesktopHostSetup& host) {
     if (_mode == Mode::Off) return;
     auto& loop = engine::FrameLoop::Instance();
     auto& store = UserManager::Instance().Store();
@@ -218,6 +193,8 @@ void ReplaySession::Start() {
         h.VideoOutcome = _options.VideoOutcome;
         h.OpenStoreOnReview = _options.OpenStoreOnReview;
         h.Window = !_options.Headless;
+        h.ScreenWidth = screenWidth;
+        h.ScreenHeight = screenHeight;
         const auto codes =
             nlohmann::json::parse(ReadText(_options.DataDir / DesktopHost::CodesFileName), nullptr, false);
         if (codes.is_object()) {
@@ -264,13 +241,20 @@ void ReplaySession::Start() {
         Automation::Hooks hooks;
         hooks.RunFrames = [](int) {};  // the recording's frames run the game
         hooks.Screenshot = [](const std::string&) { return false; };
-        hooks.HostMessage = [](const std::string& json) {
-            DesktopHost::Deliver(json);
-            return true;
+        hooks.HostMessage = [deliver = host.Deliver](const std::string& json) {
+            return deliver && deliver(json);
         };
         hooks.Type = [](const std::string& text) { TypeText(text); };
         hooks.Quit = [] {};
         _automation = std::make_unique<Automation>(std::move(hooks));
+        WireGameAutomation(*_automation, host);
+        if (h.Window) {
+            // Mouse positions are window pixels: a hidden window of the recorded size maps them.
+            _window =
+                SDL_CreateWindow("shelfmatch replay", 0, 0, h.ScreenWidth, h.ScreenHeight, SDL_WINDOW_HIDDEN);
+            if (!_window)
+                engine::Log::Error(std::string("Replay: no window to map the mouse by: ") + SDL_GetError());
+        }
     }
     TimeUtils::SetClock(
         [this] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(_clockMs)); });
@@ -323,6 +307,58 @@ void ReplaySession::OnFrame() {
     _frameAnswers.clear();
 }
 
+void ReplaySession::Dispatch(const ReplayInput& in) {
+    SDL_Event e{};
+    auto window = [&](std::int32_t width, std::int32_t height) -> Uint32 {
+        if (!_window) return 0;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        if (width > 0 && height > 0 && (w != width || h != height)) SDL_SetWindowSize(_window, width, height);
+        return SDL_GetWindowID(_window);
+    };
+    switch (in.What) {
+    case ReplayInput::Kind::MouseDown:
+    case ReplayInput::Kind::MouseUp:
+        e.type = in.What == ReplayInput::Kind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = static_cast<Uint8>(in.Button);
+        e.button.which = in.Touch ? SDL_TOUCH_MOUSEID : 0;
+        e.button.x = static_cast<Sint32>(in.X);
+        e.button.y = static_cast<Sint32>(in.Y);
+        e.button.windowID = window(in.Width, in.Height);
+        break;
+    case ReplayInput::Kind::MouseMove:
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = in.Touch ? SDL_TOUCH_MOUSEID : 0;
+        e.motion.x = static_cast<Sint32>(in.X);
+        e.motion.y = static_cast<Sint32>(in.Y);
+        e.motion.windowID = window(in.Width, in.Height);
+        break;
+    case ReplayInput::Kind::FingerDown:
+    case ReplayInput::Kind::FingerMove:
+    case ReplayInput::Kind::FingerUp:
+        e.type = in.What == ReplayInput::Kind::FingerDown   ? SDL_FINGERDOWN
+                 : in.What == ReplayInput::Kind::FingerMove ? SDL_FINGERMOTION
+                                                            : SDL_FINGERUP;
+        e.tfinger.x = in.X;
+        e.tfinger.y = in.Y;
+        break;
+    case ReplayInput::Kind::Text:
+        TypeText(in.Text);
+        return;
+    case ReplayInput::Kind::Key:
+        KeyDown(static_cast<SDL_Keycode>(in.Key));
+        return;
+    case ReplayInput::Kind::Pause:
+        engine::FrameLoop::Instance().NotifyPause(in.Paused);
+        return;
+    case ReplayInput::Kind::Resize:
+        window(in.Width, in.Height);
+        engine::FrameLoop::Instance().SetScreenSize(in.Width, in.Height);
+        return;
+    }
+    engine::EventSystem::Instance().HandleSdlEvent(e);
+}
+
 void ReplaySession::Seen(const SDL_Event& event) {
     if (_mode != Mode::Record) return;
     if (auto input = InputOf(event)) _writer.Input(*input);
@@ -368,6 +404,8 @@ void ReplaySession::Diverged(const std::string& why) {
 }
 
 int ReplaySession::Finish() {
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
     const std::string record = UserManager::Instance().Store().GetString(UserManager::StoreKey);
     if (_mode == Mode::Record) {
         _writer.End(_frames, record);

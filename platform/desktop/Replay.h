@@ -23,6 +23,7 @@
 namespace platform {
 
 class Automation;
+struct DesktopHostSetup;
 struct DesktopOptions;
 
 class ReplaySession {
@@ -40,9 +41,10 @@ public:
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
 
-    // After the game is configured and before its scene loads: seeds the random sources, sets
-    // the clock and the network in place, and for a replay puts the stored settings back.
-    void Start();
+    // After the game is configured and before its scene loads, with the screen's size in pixels
+    // and the desktop host: seeds the random sources, sets the clock and the network in place,
+    // and for a replay puts the stored settings back.
+    void Start(int screenWidth, int screenHeight, const DesktopHostSetup& host);
     // Recording: an event of the window (only the kinds that reach the game are kept) and an
     // automation command line (only the commands that feed the game are kept).
     void Seen(const SDL_Event& event);
@@ -66,7 +68,8 @@ private:
     };
 
     ReplaySession(Mode mode, DesktopOptions& options) : _mode(mode), _options(options) {}
-    void OnFrame();  // inside every frame, before input is handled
+    void OnFrame();                           // inside every frame, before input is handled
+    void Dispatch(const ReplayInput& input);  // an input event handed over as the window's loop does
     void Diverged(const std::string& why);
     static std::int64_t NowMs();
 
@@ -91,6 +94,7 @@ private:
     std::vector<std::string> _divergences;
     std::unique_ptr<Automation> _automation;
     std::filesystem::path _tempDir;
+    SDL_Window* _window = nullptr;  // a hidden stand-in for the recorded window (maps the mouse)
 };
 
 }  // namespace platform

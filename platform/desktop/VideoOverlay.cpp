@@ -1,6 +1,7 @@
 #include "platform/desktop/VideoOverlay.h"
 
 #include "engine/render/Graphic.h"
+#include "engine/render/Sprite.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -25,6 +26,7 @@ engine::Image* Box(engine::Node& parent, const std::string& name, engine::Vec2 p
 }
 
 constexpr float TrackW = 800, TrackH = 28, TrackY = -220;  // the progress bar, design pixels
+constexpr float ButtonW = 400, ButtonH = 150;              // Skip and Fail, design pixels
 
 engine::Label* Text(engine::Node& parent, const std::string& name, engine::Vec2 position, engine::Vec2 size,
                     const std::string& text, int fontSize, bool bold = false) {
@@ -96,17 +98,31 @@ void VideoOverlay::Build() {
     auto* fill = Box(root, "Fill", {-TrackW / 2, TrackY}, {0, TrackH}, {1.f, 0.78f, 0.2f});
     fill->GetNode()->SetPivot({0, 0.5f});
 
-    auto button = [&](const char* name, const char* caption, engine::Vec2 position, engine::Color color,
-                      End how) {
-        auto* image = Box(root, name, position, {400, 150}, color);
+    // The game's pill buttons: the catalogue's picture stretched by its 9-slice, a bold white
+    // caption with an outline in the button's dark tone, set a little above the middle because
+    // the lower part of the picture is the button's lip. Without the picture (no generated
+    // resources) a plain box of the tone stands in.
+    auto button = [&](const char* name, const char* caption, engine::Vec2 position, const char* sprite,
+                      engine::Color tone, engine::Color outline, End how) {
+        auto* image = Box(root, name, position, {ButtonW, ButtonH}, tone);
+        if (auto picture = engine::Sprite::Load(sprite)) {
+            image->SetSprite(std::move(picture));
+            image->ImageType = engine::Image::Type::Sliced;
+            image->SetColor({1, 1, 1});
+        }
         image->RaycastTarget = true;
         auto* b = image->GetNode()->AddComponent<engine::Button>();
         b->AddListener([this, how] { Finish(how); });
-        auto* label = Text(*image->GetNode(), "Text", {0, 0}, {400, 150}, caption, 56, true);
+        auto* label =
+            Text(*image->GetNode(), "Text", {0, 8}, {ButtonW - 60, ButtonH - 50}, caption, 60, true);
+        label->OutlineColor = outline;
+        label->OutlineWidth = 4;
         label->RaycastTarget = false;
     };
-    button("Skip", "Skip", {-230, -520}, {0.2f, 0.62f, 0.35f}, End::Skip);
-    button("Fail", "Fail", {230, -520}, {0.78f, 0.24f, 0.24f}, End::Fail);
+    button("Skip", "Skip", {-230, -520}, "Atlas/UI/btn_green", {0.27f, 0.71f, 0.17f}, {0.18f, 0.49f, 0.12f},
+           End::Skip);
+    button("Fail", "Fail", {230, -520}, "Atlas/UI/btn_red", {0.92f, 0.23f, 0.29f}, {0.55f, 0.09f, 0.13f},
+           End::Fail);
 }
 
 double VideoOverlay::Remaining() const {

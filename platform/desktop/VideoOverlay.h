@@ -1,6 +1,6 @@
 // The desktop's pretend advertising video: a full-screen overlay above every panel with a
-// test-pattern "picture", a countdown and a progress bar, and "Skip" / "Fail" buttons. It
-// takes every touch while it is up and removes itself when it ends.
+// test-pattern "picture", a countdown and a progress bar, and "Skip" / "Fail" buttons in the
+// game's button style. It takes every touch while it is up and removes itself when it ends.
 #pragma once
 
 #include "engine/scene/Component.h"

@@ -36,7 +36,26 @@ int64_t EconomyRules::CreditedTriples(int64_t reported) const {
 }
 
 int64_t EconomyRules::TriplesGold(int64_t triples, int64_t balanceCents) const {
-    return CreditedTriples(triples) * GoldPerTriple(balanceCents);
+    int64_t gold = 0;
+    int64_t count = CreditedTriples(triples);
+    int64_t floor = ToCents(_settings.GoldPerTripleMin);
+    for (int64_t i = 0; i < count; ++i) {
+        int64_t one = GoldPerTriple(balanceCents + gold);
+        if (one <= floor) return gold + (count - i) * floor;  // the floor holds from here on
+        gold += one;
+    }
+    return gold;
+}
+
+EconomyRules::Grant EconomyRules::Allow(int64_t dueMs, int64_t nowMs, double perSecond, int64_t burst,
+                                        int64_t wanted) {
+    if (wanted <= 0) return Grant{0, dueMs};
+    if (perSecond <= 0) return Grant{wanted, dueMs};
+    double costMs = 1000.0 / perSecond;  // time one unit takes to come back
+    int64_t start = std::max(dueMs, nowMs - static_cast<int64_t>(std::llround(costMs * double(burst))));
+    double room = static_cast<double>(nowMs - start) / costMs;
+    int64_t granted = std::clamp<int64_t>(static_cast<int64_t>(std::floor(room + 1e-9)), 0, wanted);
+    return Grant{granted, start + static_cast<int64_t>(std::llround(costMs * double(granted)))};
 }
 
 int64_t EconomyRules::LevelBonus(int64_t balanceCents) const {

@@ -23,8 +23,18 @@ public:
     int64_t GoldPerTriple(int64_t balanceCents) const;
     // Triples of one report that earn gold: negative counts none, more than the cap count the cap.
     int64_t CreditedTriples(int64_t reported) const;
-    // Gold for `triples` triples reported at this balance.
+    // Gold for `triples` triples reported at this balance: each triple at the rate of the balance
+    // the ones before it in the same report left, so one large report earns what many small ones do.
     int64_t TriplesGold(int64_t triples, int64_t balanceCents) const;
+
+    // An allowance that refills at `perSecond` up to `burst` (a token bucket kept as one
+    // instant, `dueMs`: the allowance is full once the clock passes it). Of `wanted`, `Granted`
+    // fit now; `DueMs` is where the allowance stands after them. perSecond 0 grants everything.
+    struct Grant {
+        int64_t Granted = 0;
+        int64_t DueMs = 0;
+    };
+    static Grant Allow(int64_t dueMs, int64_t nowMs, double perSecond, int64_t burst, int64_t wanted);
     // The level bonus at this balance; falls like the per-triple gold.
     int64_t LevelBonus(int64_t balanceCents) const;
     // What a special reward offered at this balance is worth (at least one cent).

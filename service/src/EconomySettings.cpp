@@ -39,6 +39,12 @@ template <class S, class V> void VisitEconomy(S& s, V&& visit) {
     visit("SpecialRewardsPerDay", s.SpecialRewardsPerDay);
     visit("SpecialRewardOfferSeconds", s.SpecialRewardOfferSeconds);
     visit("WithdrawThreshold", s.WithdrawThreshold);
+    visit("TriplesPerSecond", s.TriplesPerSecond);
+    visit("TripleBurst", s.TripleBurst);
+    visit("LevelsPerSecond", s.LevelsPerSecond);
+    visit("LevelBurst", s.LevelBurst);
+    visit("RefuseReusedSignCode", s.RefuseReusedSignCode);
+    visit("RememberedSignCodes", s.RememberedSignCodes);
     visit("RankingSize", s.RankingSize);
     visit("RankingBots", s.RankingBots);
     visit("WinnerLinesPerAnswer", s.WinnerLinesPerAnswer);
@@ -69,6 +75,12 @@ public:
         if (!value) return;
         if (!value->is_number()) return Fail(name, "a number");
         field = value->get<double>();
+    }
+    void operator()(const char* name, bool& field) {
+        const Json* value = Find(name);
+        if (!value) return;
+        if (!value->is_boolean()) return Fail(name, "true or false");
+        field = value->get<bool>();
     }
     void operator()(const char* name, std::string& field) {
         const Json* value = Find(name);
@@ -131,6 +143,13 @@ bool EconomySettings::Validate(std::string& error) const {
     if (SpecialRewardTriples > 1e6) return bad("SpecialRewardTriples must not exceed 1e6");
     if (SpecialRewardsPerDay < 0) return bad("SpecialRewardsPerDay must not be negative");
     if (SpecialRewardOfferSeconds < 1) return bad("SpecialRewardOfferSeconds must be at least 1");
+    if (TripleBurst < 0 || TripleBurst > 1000000) return bad("TripleBurst must lie between 0 and 1000000");
+    if (LevelBurst < 0 || LevelBurst > 1000000) return bad("LevelBurst must lie between 0 and 1000000");
+    for (double rate : {TriplesPerSecond, LevelsPerSecond})
+        if (rate != 0 && (rate < 1e-4 || rate > 1e6))
+            return bad("TriplesPerSecond and LevelsPerSecond must be 0 or lie between 0.0001 and 1e6");
+    if (RememberedSignCodes < 1 || RememberedSignCodes > 100000)
+        return bad("RememberedSignCodes must lie between 1 and 100000");
     if (RankingSize < 0 || RankingSize > 100) return bad("RankingSize must lie between 0 and 100");
     if (RankingBots < 0 || RankingBots > 1000) return bad("RankingBots must lie between 0 and 1000");
     if (WinnerLinesPerAnswer < 0 || WinnerLinesPerAnswer > 60)

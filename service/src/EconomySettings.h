@@ -45,6 +45,18 @@ struct EconomySettings {
     int32_t SpecialRewardOfferSeconds = 900;  // an offer not claimed within this many seconds lapses
     double WithdrawThreshold = 100.0;         // least balance a withdrawal is accepted for
 
+    // What could have been played: triples (and level bonuses) are credited at most at these rates
+    // per second of time since the player's previous report, plus a burst that real play and a fast
+    // scripted player never exhaust. Beyond it a report is answered, but the excess earns nothing.
+    double TriplesPerSecond = 1.0;  // triples creditable per elapsed second; 0 = no bound
+    int32_t TripleBurst = 1000;     // triples creditable at once after a pause (and at the start)
+    double LevelsPerSecond = 0.1;   // level bonuses payable per elapsed second; 0 = no bound
+    int32_t LevelBurst = 30;        // level bonuses payable at once
+    // A sign-code the player already sent is refused (ERR-SIGN): the host makes a fresh one for
+    // every attempt, so a repeat is a replayed request. Off only for hosts that reuse their code.
+    bool RefuseReusedSignCode = true;
+    int32_t RememberedSignCodes = 256;  // per player: the last this many codes are remembered
+
     // Ranking: real players by gold earned, among made-up rivals whose figures grow with time.
     int32_t RankingSize = 20;  // entries in the ranking answer
     int32_t RankingBots = 30;  // made-up rivals

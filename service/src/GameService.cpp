@@ -1,11 +1,12 @@
 #include "service/src/GameService.h"
 
+#include "service/src/FrontDoor.h"
 #include "service/src/PlayerStore.h"
 #include "service/src/ServiceHandler.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -27,15 +28,57 @@ std::vector<std::string_view> HeaderValues(const httplib::Request& req, const ch
     return values;
 }
 
+// cpp-httplib's parsing and routing of one request that the front door has read whole.
+class Router : public httplib::Server {
+public:
+    bool Serve(httplib::Stream& stream, bool close, bool& closed) {
+        return process_request(stream, close, closed, nullptr);
+    }
+};
+
+struct TlsContextFree {
+    void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+};
+
+// The server side of HTTPS from a PEM certificate (chain) and its private key; null when they
+// cannot be used together.
+SSL_CTX* MakeTlsContext(const std::string& cert, const std::string& key) {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    if (!context) return nullptr;
+    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
+    if (SSL_CTX_use_certificate_chain_file(context, cert.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_check_private_key(context) != 1) {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    return context;
+}
+
+const char* Reason(int status) {
+    switch (status) {
+    case 400:
+        return "Bad Request";
+    case 408:
+        return "Request Timeout";
+    case 411:
+        return "Length Required";
+    case 431:
+        return "Request Header Fields Too Large";
+    default:
+        return "Error";
+    }
+}
+
 }  // namespace
 
 struct GameService::Running {
     Options Settings;
-    PlayerStore Store;
+    std::unique_ptr<PlayerStore> Store;
     std::unique_ptr<ServiceHandler> Handler;
-    std::unique_ptr<httplib::Server> Server;
-    std::thread Listener;
-    std::atomic<bool> ListenReturned{false};
+    std::unique_ptr<SSL_CTX, TlsContextFree> Tls;
+    Router Routes;
+    std::unique_ptr<FrontDoor> Door;
     std::mutex LogMutex;
     int Port = 0;
 
@@ -50,24 +93,90 @@ struct GameService::Running {
                      req.path.c_str(), status, static_cast<int>(code.size()), code.data(), ms);
     }
 
-    // Waits until the listener loop runs (or gave up); stopping earlier would leave it running.
-    bool WaitForListener() const {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!Server->is_running() && !ListenReturned) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return Server->is_running();
+    // A refusal the front door sends itself, before any worker read the request.
+    std::string Canned(int status) const {
+        const char* code = status == 431 ? ServiceHandler::TooLarge : ServiceHandler::BadParam;
+        std::string message = status == 408   ? "the request did not arrive in time"
+                              : status == 411 ? "a request body needs a Content-Length"
+                              : status == 431 ? "the request head is too large"
+                                              : "the request could not be read";
+        std::string body = ServiceHandler::RefusalBody(code, message, Settings.Clock());
+        return "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\nContent-Type: " + JsonType +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
 
-    // Stops the listener exactly once, after its loop has begun (a stop before that would be
-    // lost and leave the loop running), then joins it and, with it, the worker threads.
-    void Shutdown() {
-        if (!Listener.joinable()) return;
-        while (!Server->is_running() && !ListenReturned)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!ListenReturned) Server->stop();
-        Listener.join();
+    void AddRoutes() {
+        httplib::Server& server = Routes;
+        Running* r = this;
+        server.set_payload_max_length(Settings.MaxBodyBytes);
+        server.Post(".*", [r](const httplib::Request& req, httplib::Response& res) {
+            auto start = std::chrono::steady_clock::now();
+            ServiceRequest request{req.path, HeaderValues(req, "sign-code"), HeaderValues(req, "sign-count"),
+                                   req.body};
+            ServiceAnswer answer = r->Handler->Handle(request);
+            res.status = answer.Status;
+            res.set_content(std::move(answer.Body), JsonType);
+            r->Log(req, answer.Status, answer.BizCode, start);
+        });
+        // For load balancers and supervisors: 200 while the database answers, 503 when not.
+        server.Get("/healthz", [r](const httplib::Request& req, httplib::Response& res) {
+            auto start = std::chrono::steady_clock::now();
+            std::string error;
+            bool up = r->Store->Ping(error);
+            res.status = up ? 200 : 503;
+            res.set_content(up ? R"({"status":"ok"})" : R"({"status":"unavailable"})", JsonType);
+            if (!up && r->Settings.Verbose) {
+                std::lock_guard<std::mutex> lock(r->LogMutex);
+                std::fprintf(stderr, "shelfmatch-service: health check failed: %s\n", error.c_str());
+            }
+            r->Log(req, res.status, up ? "ok" : "unavailable", start);
+        });
+        auto wrongVerb = [r](const httplib::Request& req, httplib::Response& res) {
+            auto start = std::chrono::steady_clock::now();
+            int64_t now = r->Settings.Clock();
+            if (ServiceHandler::IsEndpoint(req.path)) {
+                res.status = 405;
+                res.set_header("Allow", "POST");
+                res.set_content(
+                    ServiceHandler::RefusalBody(ServiceHandler::BadMethod, "endpoints take POST", now),
+                    JsonType);
+                r->Log(req, 405, ServiceHandler::BadMethod, start);
+            } else {
+                res.status = 404;
+                res.set_content(
+                    ServiceHandler::RefusalBody(ServiceHandler::NoSuchPath, "no endpoint at this path", now),
+                    JsonType);
+                r->Log(req, 404, ServiceHandler::NoSuchPath, start);
+            }
+        };
+        server.Get(".*", wrongVerb);
+        server.Put(".*", wrongVerb);
+        server.Patch(".*", wrongVerb);
+        server.Delete(".*", wrongVerb);
+        // Answers httplib makes itself (a body over the limit, a malformed request) get an envelope too.
+        httplib::Server::HandlerWithResponse onError = [r](const httplib::Request& req,
+                                                           httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            const char* code = res.status == 413   ? ServiceHandler::TooLarge
+                               : res.status == 404 ? ServiceHandler::NoSuchPath
+                               : res.status >= 500 ? ServiceHandler::StorageFailed
+                                                   : ServiceHandler::BadParam;
+            std::string message = res.status == 413   ? "the request body is too large"
+                                  : res.status == 404 ? "no endpoint at this path"
+                                                      : "the request could not be read (HTTP " +
+                                                            std::to_string(res.status) + ")";
+            res.set_content(ServiceHandler::RefusalBody(code, message, r->Settings.Clock()), JsonType);
+            r->Log(req, res.status, code, std::chrono::steady_clock::now());
+            return httplib::Server::HandlerResponse::Handled;
+        };
+        server.set_error_handler(onError);
+        server.set_exception_handler(
+            [r](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+                res.status = 500;
+                res.set_content(ServiceHandler::RefusalBody(ServiceHandler::StorageFailed, "internal error",
+                                                            r->Settings.Clock()),
+                                JsonType);
+            });
     }
 };
 
@@ -88,105 +197,40 @@ bool GameService::Start(const Options& options) {
     if (!options.Economy.Validate(error)) return fail("economy settings: " + error);
     if (options.CertPath.empty() != options.KeyPath.empty())
         return fail("HTTPS needs both a certificate and a key");
-    if (options.Threads < 1 || options.MaxBodyBytes < 1)
-        return fail("threads and body limit must be positive");
+    if (options.Threads < 1 || options.MaxBodyBytes < 1 || options.RequestSeconds < 1 ||
+        options.MaxConnections < 1)
+        return fail("threads, body limit, request time and connections must be positive");
 
     auto running = std::make_unique<Running>();
     running->Settings = options;
     if (!running->Settings.Clock) running->Settings.Clock = SystemSeconds;
-    if (!running->Store.Open(options.DbPath, running->Settings.Clock(), error)) return fail(error);
-    running->Handler = std::make_unique<ServiceHandler>(running->Store, options.Economy, options.MaxBodyBytes,
-                                                        running->Settings.Clock);
-
+    running->Store = PlayerStore::For(options.DbPath, options.Threads);
+    if (!running->Store->Open(options.DbPath, running->Settings.Clock(), error)) return fail(error);
+    running->Handler = std::make_unique<ServiceHandler>(*running->Store, options.Economy,
+                                                        options.MaxBodyBytes, running->Settings.Clock);
     if (!options.CertPath.empty()) {
-        auto tls = std::make_unique<httplib::SSLServer>(options.CertPath.c_str(), options.KeyPath.c_str());
-        if (!tls->is_valid()) return fail("cannot use the certificate " + options.CertPath + " with its key");
-        running->Server = std::move(tls);
-    } else {
-        running->Server = std::make_unique<httplib::Server>();
+        running->Tls.reset(MakeTlsContext(options.CertPath, options.KeyPath));
+        if (!running->Tls) return fail("cannot use the certificate " + options.CertPath + " with its key");
     }
-    httplib::Server& server = *running->Server;
+    running->AddRoutes();
+
+    FrontDoor::Options door;
+    door.Threads = options.Threads;
+    door.RequestMs = options.RequestSeconds * 1000;
+    door.IdleMs = std::max(1, options.KeepAliveSeconds) * 1000;
+    door.MaxBodyBytes = options.MaxBodyBytes;
+    door.MaxConnections = options.MaxConnections;
+    door.Tls = running->Tls.get();
     Running* r = running.get();
-    int threads = options.Threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    server.set_payload_max_length(options.MaxBodyBytes);
-    server.set_keep_alive_timeout(options.KeepAliveSeconds);
-    server.set_keep_alive_max_count(1000);
-    server.set_tcp_nodelay(true);  // answers go out whole at once, not after a delayed ACK
-    // Only SO_REUSEADDR (a restart may bind the port again at once): httplib's default also sets
-    // SO_REUSEPORT, which would let a second service bind the same port and split the players.
-    server.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    server.set_read_timeout(5);
-    server.set_write_timeout(5);
-
-    server.Post(".*", [r](const httplib::Request& req, httplib::Response& res) {
-        auto start = std::chrono::steady_clock::now();
-        ServiceRequest request{req.path, HeaderValues(req, "sign-code"), HeaderValues(req, "sign-count"),
-                               req.body};
-        ServiceAnswer answer = r->Handler->Handle(request);
-        res.status = answer.Status;
-        res.set_content(std::move(answer.Body), JsonType);
-        r->Log(req, answer.Status, answer.BizCode, start);
-    });
-    auto wrongVerb = [r](const httplib::Request& req, httplib::Response& res) {
-        auto start = std::chrono::steady_clock::now();
-        int64_t now = r->Settings.Clock();
-        if (ServiceHandler::IsEndpoint(req.path)) {
-            res.status = 405;
-            res.set_header("Allow", "POST");
-            res.set_content(
-                ServiceHandler::RefusalBody(ServiceHandler::BadMethod, "endpoints take POST", now), JsonType);
-            r->Log(req, 405, ServiceHandler::BadMethod, start);
-        } else {
-            res.status = 404;
-            res.set_content(
-                ServiceHandler::RefusalBody(ServiceHandler::NoSuchPath, "no endpoint at this path", now),
-                JsonType);
-            r->Log(req, 404, ServiceHandler::NoSuchPath, start);
-        }
-    };
-    server.Get(".*", wrongVerb);
-    server.Put(".*", wrongVerb);
-    server.Patch(".*", wrongVerb);
-    server.Delete(".*", wrongVerb);
-    // Answers httplib makes itself (a body over the limit, a malformed request) get an envelope too.
-    httplib::Server::HandlerWithResponse onError = [r](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        const char* code = res.status == 413   ? ServiceHandler::TooLarge
-                           : res.status == 404 ? ServiceHandler::NoSuchPath
-                           : res.status >= 500 ? ServiceHandler::StorageFailed
-                                               : ServiceHandler::BadParam;
-        std::string message = res.status == 413 ? "the request body is too large"
-                              : res.status == 404
-                                  ? "no endpoint at this path"
-                                  : "the request could not be read (HTTP " + std::to_string(res.status) + ")";
-        res.set_content(ServiceHandler::RefusalBody(code, message, r->Settings.Clock()), JsonType);
-        r->Log(req, res.status, code, std::chrono::steady_clock::now());
-        return httplib::Server::HandlerResponse::Handled;
-    };
-    server.set_error_handler(onError);
-    server.set_exception_handler([r](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-        res.set_content(
-            ServiceHandler::RefusalBody(ServiceHandler::StorageFailed, "internal error", r->Settings.Clock()),
-            JsonType);
-    });
-
-    int port = options.Port == 0 ? server.bind_to_any_port(options.Host)
-                                 : (server.bind_to_port(options.Host, options.Port) ? options.Port : -1);
-    if (port <= 0) return fail("cannot listen on " + options.Host + ":" + std::to_string(options.Port));
+    running->Door = std::make_unique<FrontDoor>(
+        door,
+        [r](httplib::Stream& stream, bool close, bool& closed) {
+            return r->Routes.Serve(stream, close, closed);
+        },
+        [r](int status) { return r->Canned(status); });
+    int port = running->Door->Start(options.Host, options.Port, error);
+    if (port <= 0) return fail(error);
     running->Port = port;
-    running->Listener = std::thread([r] {
-        r->Server->listen_after_bind();
-        r->ListenReturned = true;
-    });
-    if (!running->WaitForListener()) {
-        running->Shutdown();
-        return fail("the listener on port " + std::to_string(port) + " did not start");
-    }
     _running = std::move(running);
     _lastError.clear();
     return true;
@@ -202,13 +246,18 @@ bool GameService::IsRunning() const {
     return _running != nullptr;
 }
 
+uint64_t GameService::SlowConnectionsCut() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _running ? _running->Door->CutForDeadline() : 0;
+}
+
 void GameService::Stop() {
     std::unique_ptr<Running> running;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         running = std::move(_running);
     }
-    if (running) running->Shutdown();
+    if (running) running->Door->Stop();
 }
 
 std::string GameService::LastError() const {

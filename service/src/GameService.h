@@ -1,6 +1,7 @@
 // The game service as a component: starts the protocol's HTTP(S) server on a thread pool over
-// one database, so the desktop game (and any test) can run a real peer in-process.
-// Thread-safe; Stop (or the destructor) shuts the server down and joins its threads.
+// one database (a SQLite file, or a PostgreSQL database several processes share), so the
+// desktop game (and any test) can run a real peer in-process.
+// Thread-safe; Stop (or the destructor) finishes the requests in hand and joins its threads.
 #pragma once
 
 #include "service/src/EconomySettings.h"
@@ -19,13 +20,16 @@ public:
     struct Options {
         int Port = 0;                     // 0 = any free port
         std::string Host = "127.0.0.1";   // address to listen on; loopback unless told otherwise
-        std::string DbPath = ":memory:";  // SQLite file (":memory:" keeps nothing)
+        std::string DbPath = ":memory:";  // SQLite file (":memory:" keeps nothing), or a libpq
+                                          // connection URI "postgresql://..." for PostgreSQL
         EconomySettings Economy;          // the tunable economy
         std::string CertPath;             // both set: serve HTTPS with this certificate (PEM)
         std::string KeyPath;              //   and its private key (PEM)
         size_t MaxBodyBytes = 16 * 1024;  // larger request bodies are refused with 413
         int Threads = 8;                  // worker threads answering requests
-        int KeepAliveSeconds = 1;         // idle connection kept open this long (bounds Stop)
+        int KeepAliveSeconds = 1;         // idle connection kept open this long
+        int RequestSeconds = 5;           // a request must arrive whole within this of its first byte
+        int MaxConnections = 1000;        // open at once (each costs memory, never a worker)
         bool Verbose = false;             // one line per request on stderr
         std::function<int64_t()> Clock;   // seconds since 1970; empty = the system clock
     };
@@ -41,6 +45,8 @@ public:
     bool Start(const Options& options);
     int Port() const;  // the bound port while running; 0 otherwise
     bool IsRunning() const;
+    // Connections closed so far for reading or taking an answer too slowly.
+    uint64_t SlowConnectionsCut() const;
     void Stop();  // no-op when not running
     std::string LastError() const;
 

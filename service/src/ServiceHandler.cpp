@@ -1,6 +1,7 @@
 #include "service/src/ServiceHandler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <random>
 
@@ -70,6 +71,7 @@ int32_t ToInt32(int64_t value) {
 
 struct ServiceHandler::Context {
     const Json& Body;
+    std::string_view SignCode;
     std::string_view SignCount;
     int64_t Now = 0;
     int64_t Day = 0;
@@ -160,7 +162,8 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return refuse(200, BadParam, "the request body is not a JSON object");
 
     try {
-        Context context{body, request.SignCount.front(), now, now >= 0 ? now / SecondsPerDay : 0, {}};
+        Context context{body, request.SignCode.front(),           request.SignCount.front(),
+                        now,  now >= 0 ? now / SecondsPerDay : 0, {}};
         auto version = TextMember(body, "ver-code", MaxHeaderChars);
         if (!version || version->empty()) throw BadRequest{"\"ver-code\" is missing"};
         auto uuid = TextMember(body, "squ-uuid", MaxHeaderChars);
@@ -172,15 +175,19 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return ServiceAnswer{200, Dump(answer), std::move(code)};
     } catch (const BadRequest& bad) {
         return refuse(200, BadParam, bad.Message);
-    } catch (const std::exception&) {
-        // Storage trouble (disk full, a locked file) is the service's fault: a 5xx lets the
-        // game retry. What failed is not the player's business, so the text stays general.
+    } catch (const std::exception& e) {
+        // Storage trouble (disk full, a locked file, a lost database server) is the service's
+        // fault: a 5xx lets the game retry. What failed is not the player's business, so the
+        // answer stays general; the operator's log gets the reason (statements, never values).
+        std::fprintf(stderr, "shelfmatch-service: %.*s failed: %s\n", static_cast<int>(request.Path.size()),
+                     request.Path.data(), e.what());
         return refuse(500, StorageFailed, "the service could not store the request; try again");
     }
 }
 
-std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, Json& refusal) {
-    auto player = _store.FindPlayer(c.Uuid);
+std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSession& s, Json& refusal) {
+    bool checkCode = _settings.RefuseReusedSignCode;
+    auto player = checkCode ? s.StartRequest(c.Uuid) : s.FindPlayer(c.Uuid);
     if (!player) {
         refusal = Refuse(c, UnknownPlayer, "unknown player; register first");
         return std::nullopt;
@@ -190,7 +197,33 @@ std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, Json& re
         refusal = Refuse(c, BadSign, "the sign-count header does not belong to this player");
         return std::nullopt;
     }
+    // The host makes a new sign-code for every attempt: one seen before is a request sent again.
+    if (checkCode &&
+        !s.RememberSignCode(player->Id, c.SignCode, player->Requests, _settings.RememberedSignCodes)) {
+        refusal = Refuse(c, BadSign, "the sign-code header was already used by this player");
+        return std::nullopt;
+    }
     return player;
+}
+
+ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& s,
+                                                      PlayerStore::Player& player, int64_t reported,
+                                                      int64_t levels) {
+    int64_t nowMs = c.Now * 1000;
+    auto triples = EconomyRules::Allow(player.TriplesDue, nowMs, _settings.TriplesPerSecond,
+                                       _settings.TripleBurst, _rules.CreditedTriples(reported));
+    auto bonuses =
+        EconomyRules::Allow(player.LevelsDue, nowMs, _settings.LevelsPerSecond, _settings.LevelBurst, levels);
+    Credited credited{triples.Granted, _rules.TriplesGold(triples.Granted, player.Balance)};
+    if (bonuses.Granted > 0) credited.Gold += _rules.LevelBonus(player.Balance + credited.Gold);
+    if (triples.DueMs != player.TriplesDue || bonuses.DueMs != player.LevelsDue)
+        s.SetAllowance(player.Id, triples.DueMs, bonuses.DueMs);
+    // A level counts (for the ranking and the day's figures) whether or not its bonus fitted.
+    if (credited.Triples > 0 || levels > 0)
+        s.Credit(player.Id, c.Day, credited.Gold, credited.Triples, levels);
+    player.Balance += credited.Gold;
+    player.Levels += levels;
+    return credited;
 }
 
 std::string ServiceHandler::NewIdentity() {
@@ -208,7 +241,7 @@ std::string ServiceHandler::NewIdentity() {
 
 ServiceHandler::Json ServiceHandler::Register(Context& c) {
     // Before registration the body carries the device's own code as its identity.
-    std::string uuid = _store.Transaction([&](PlayerStore& s) {
+    std::string uuid = _store.Transaction([&](StoreSession& s) {
         // The same device and install asking again (a retried or repeated registration) keeps
         // its account, so a lost answer never splits a player in two.
         if (auto known = s.FindDevice(c.Uuid, c.SignCount)) return known->Uuid;
@@ -225,9 +258,9 @@ ServiceHandler::Json ServiceHandler::Register(Context& c) {
 
 ServiceHandler::Json ServiceHandler::Clear(Context& c) {
     auto ara = TextMember(c.Body, "req-ara", 256);
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         s.ResetProgress(player->Id);
         s.SetAra(player->Id, ara);
@@ -237,9 +270,9 @@ ServiceHandler::Json ServiceHandler::Clear(Context& c) {
 
 ServiceHandler::Json ServiceHandler::Config(Context& c) {
     auto ara = TextMember(c.Body, "req-ara", 256);
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         s.SetAra(player->Id, ara);
         // The configuration is the whole answer, not wrapped in an envelope.
@@ -248,9 +281,9 @@ ServiceHandler::Json ServiceHandler::Config(Context& c) {
 }
 
 ServiceHandler::Json ServiceHandler::GoldRewardInfo(Context& c) {
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         PlayerStore::Daily today = s.GetDaily(player->Id, c.Day);
         Json payload = Json::object();
@@ -265,42 +298,37 @@ ServiceHandler::Json ServiceHandler::GoldRewardInfo(Context& c) {
 
 ServiceHandler::Json ServiceHandler::PassLevel(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
-        int64_t triples = _rules.CreditedTriples(reported);
-        int64_t gold = _rules.TriplesGold(triples, player->Balance) + _rules.LevelBonus(player->Balance);
-        s.Credit(player->Id, c.Day, gold, triples, 1);
-        int64_t balance = player->Balance + gold;
+        CreditReport(c, s, *player, reported, 1);
         Json payload = Json::object();
-        payload["bal"] = EconomyRules::FormatGold(balance);
-        payload["otherInfo"] = EconomyRules::FormatGold(_rules.GoldPerTriple(balance));
-        payload["allGates"] = std::to_string(player->Levels + 1);
+        payload["bal"] = EconomyRules::FormatGold(player->Balance);
+        payload["otherInfo"] = EconomyRules::FormatGold(_rules.GoldPerTriple(player->Balance));
+        payload["allGates"] = std::to_string(player->Levels);
         return Succeed(c, std::move(payload));
     });
 }
 
 ServiceHandler::Json ServiceHandler::Remove(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
-        int64_t triples = _rules.CreditedTriples(reported);
-        int64_t gold = _rules.TriplesGold(triples, player->Balance);
-        if (triples > 0) s.Credit(player->Id, c.Day, gold, triples, 0);
+        Credited credited = CreditReport(c, s, *player, reported, 0);
         Json payload = Json::object();
-        payload["amt"] = EconomyRules::FormatGold(gold);
-        payload["bal"] = EconomyRules::FormatGold(player->Balance + gold);
+        payload["amt"] = EconomyRules::FormatGold(credited.Gold);
+        payload["bal"] = EconomyRules::FormatGold(player->Balance);
         return Succeed(c, std::move(payload));
     });
 }
 
 ServiceHandler::Json ServiceHandler::SpecialReward(Context& c) {
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         int64_t amount = 0;
         if (s.GetDaily(player->Id, c.Day).Offers < _settings.SpecialRewardsPerDay) {
@@ -318,30 +346,28 @@ ServiceHandler::Json ServiceHandler::SpecialReward(Context& c) {
 ServiceHandler::Json ServiceHandler::SpecialRewardGet(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
     IntMember(c.Body, "der-type", 0, 1);  // 0 after the video, 1 a plain claim; both claim the offer
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         // The triples reported here are reported nowhere else (the game moves its report mark
         // when it sends), so they are credited even when the claim itself is refused.
-        int64_t triples = _rules.CreditedTriples(reported);
-        int64_t gold = _rules.TriplesGold(triples, player->Balance);
-        if (triples > 0) s.Credit(player->Id, c.Day, gold, triples, 0);
+        CreditReport(c, s, *player, reported, 0);
         auto offer = s.TakeOffer(player->Id);
         if (!offer || c.Now - offer->Made > _settings.SpecialRewardOfferSeconds || offer->Amount <= 0)
             return Refuse(c, NoOffer, "no special reward is on offer (already claimed or lapsed)");
         s.Credit(player->Id, c.Day, offer->Amount, 0, 0);
         Json payload = Json::object();
         payload["amt"] = EconomyRules::FormatGold(offer->Amount);
-        payload["bal"] = EconomyRules::FormatGold(player->Balance + gold + offer->Amount);
+        payload["bal"] = EconomyRules::FormatGold(player->Balance + offer->Amount);
         return Succeed(c, std::move(payload));
     });
 }
 
 ServiceHandler::Json ServiceHandler::WinnerLines(Context& c) {
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         int64_t count = _settings.WinnerLinesPerAnswer;
         std::vector<std::string> lines;
@@ -361,9 +387,9 @@ ServiceHandler::Json ServiceHandler::WinnerLines(Context& c) {
 }
 
 ServiceHandler::Json ServiceHandler::Ranking(Context& c) {
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         std::vector<std::pair<int64_t, int64_t>> rows;  // earned cents, level
         for (const auto& real : s.TopEarners(_settings.RankingSize))
@@ -390,9 +416,9 @@ ServiceHandler::Json ServiceHandler::GoldGet(Context& c) {
     payee.Phone = TextMember(c.Body, "phoneNumber", 64);
     payee.Other = TextMember(c.Body, "otherInfo", 1024);
     auto filled = [](const std::optional<std::string>& text) { return text && !text->empty(); };
-    return _store.Transaction([&](PlayerStore& s) {
+    return _store.Transaction([&](StoreSession& s) {
         Json refusal;
-        auto player = Identify(c, refusal);
+        auto player = Identify(c, s, refusal);
         if (!player) return refusal;
         if (!filled(payee.Email) && !filled(payee.Phone) && !filled(payee.Other))
             return Refuse(c, BadPayee, "the payee has no e-mail, phone number or channel details");

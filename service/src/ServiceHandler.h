@@ -51,7 +51,7 @@ public:
     static constexpr size_t MaxHeaderChars = 128;  // sign headers and identities
     static constexpr const char* Prefixes[] = {"/goods", "/igoods/pro"};
 
-    // `clock` gives seconds since 1970 (UTC).
+    // `clock` gives seconds since 1970 (UTC). `store` must be open.
     ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
                    std::function<int64_t()> clock);
 
@@ -92,7 +92,16 @@ private:
     Json Refuse(const Context& c, const char* code, std::string_view message) const;
     // The player the request names, when its sign-count is the one it registered with; else a
     // refusal in `refusal`.
-    std::optional<PlayerStore::Player> Identify(Context& c, Json& refusal);
+    // With the economy's default, a sign-code the player sent before is refused as a replay.
+    std::optional<PlayerStore::Player> Identify(Context& c, StoreSession& s, Json& refusal);
+    // Credits the triples (and a level) of a report within what could have been played since
+    // the previous one; returns the gold, which the balance in `player` now includes.
+    struct Credited {
+        int64_t Triples = 0;
+        int64_t Gold = 0;
+    };
+    Credited CreditReport(Context& c, StoreSession& s, PlayerStore::Player& player, int64_t reported,
+                          int64_t levels);
     static std::string NewIdentity();
 
     PlayerStore& _store;

@@ -14,8 +14,11 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::Check(int rc, const char* what) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    // Another process holding the file past the busy time-out: the transaction may run again.
+    bool busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     throw StoreError(std::string("sqlite ") + what + " failed: " + sqlite3_errmsg(_db) + " (code " +
-                     std::to_string(rc) + ") in: " + _sql);
+                         std::to_string(rc) + ") in: " + _sql,
+                     busy);
 }
 
 SqliteStatement& SqliteStatement::Reset() {
@@ -37,6 +40,14 @@ SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
 SqliteStatement& SqliteStatement::BindNull(int index) {
     Check(sqlite3_bind_null(_stmt, index), "bind");
     return *this;
+}
+
+int SqliteStatement::ParameterIndex(const char* name) const {
+    return sqlite3_bind_parameter_index(_stmt, name);
+}
+
+int SqliteStatement::Columns() const {
+    return sqlite3_column_count(_stmt);
 }
 
 bool SqliteStatement::Step() {

@@ -1,9 +1,10 @@
-// One prepared SQLite statement with bound parameters: the only way the service runs SQL, so no
-// outside text ever becomes part of a statement. Errors throw StoreError.
+// One prepared SQLite statement with bound parameters: the only way the SQLite store runs SQL,
+// so no outside text ever becomes part of a statement. Errors throw StoreError.
 #pragma once
 
+#include "service/src/SqlConnection.h"
+
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -11,12 +12,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace service {
-
-// A failed SQLite call; the handler turns it into a storage refusal.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class SqliteStatement {
 public:
@@ -30,6 +25,9 @@ public:
     SqliteStatement& Bind(int index, int64_t value);
     SqliteStatement& Bind(int index, std::string_view text);
     SqliteStatement& BindNull(int index);
+    // The index of a named parameter ("$1"); 0 when the statement has none of that name.
+    int ParameterIndex(const char* name) const;
+    int Columns() const;
 
     // Steps once: true while a row is ready, false when the statement is done.
     bool Step();

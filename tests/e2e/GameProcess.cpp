@@ -88,6 +88,14 @@ nlohmann::json GameProcess::Send(const std::string& command) {
     return j;
 }
 
+void GameProcess::Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
 int GameProcess::Wait() {
     if (_in >= 0) {
         close(_in);

@@ -23,6 +23,9 @@ public:
     nlohmann::json Send(const std::string& command);
     // Waits for the program to end after "quit" or a closed input; returns its exit status.
     int Wait();
+    // Ends the program at once (SIGKILL), as the system's task killer or a flat battery would:
+    // nothing after its last durable write survives.
+    void Kill();
 
     static std::filesystem::path Binary();
 

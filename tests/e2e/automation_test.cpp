@@ -54,6 +54,23 @@ TEST(Automation, ScreenshotIsADesignSizedPicture) {
     fs::remove_all(dir);
 }
 
+// A picture that could not be written is a failure, never an "ok": a full disk (/dev/full takes
+// no byte), a folder that is not there.
+TEST(Automation, AScreenshotThatCannotBeWrittenAnswersNotOk) {
+    fs::path dir = TempDir("shot-fail");
+    GameProcess game(dir / "data");
+    ASSERT_TRUE(game.Ready());
+    game.Send("frames 2");
+    for (std::string target : {std::string("/dev/full"), (dir / "missing" / "shot.png").string()}) {
+        auto answer = game.Send("screenshot " + target);
+        EXPECT_FALSE(answer.value("ok", true)) << target << ": " << answer.dump();
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_TRUE(game.Send("screenshot " + (dir / "fine.png").string()).value("ok", false));
+    game.Send("quit");
+    fs::remove_all(dir);
+}
+
 TEST(Automation, ARewardedVideoReportsItsOutcomeToTheGame) {
     struct Case {
         const char* Outcome;

@@ -1,82 +1,72 @@
-#include "GameProcess.h"
+#include "PlaySupport.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
-
 namespace fs = std::filesystem;
+using namespace play;
 
-namespace {
-fs::path TempDir(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("shelfmatch-play-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-nlohmann::json Board(GameProcess& game) {
-    return game.Send("state board")["state"]["board"];
-}
-
-// The next cell a careful player taps: an uncovered one on the shelf, of the kind the box holds most of.
-int NextTap(const nlohmann::json& board) {
-    std::map<int, int> inBox;
-    for (int id : board["box"])
-        if (id) ++inBox[id];
-    int best = -1, bestScore = -1;
-    for (auto& c : board["cells"]) {
-        if (c["Box"] != -1 || c["Covered"] || !c["Shown"]) continue;
-        int score = inBox[c["CellId"].get<int>()];
-        if (score > bestScore) best = c["Index"], bestScore = score;
-    }
-    return best;
-}
-}  // namespace
-
-TEST(Play, LevelOneIsWonByTappingThroughTheRealProgram) {
+// A new player: the loading screen, then the main screen with the tutorial at its first step;
+// the guided taps clear the first triple, the result shows for 2 s, the withdrawal step waits for
+// its button; then the level is played to its end by careful taps and won.
+TEST(Play, ANewPlayerIsWalkedThroughTheFirstTripleAndWinsLevelOne) {
     fs::path dir = TempDir("win");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
-    game.Send("wait 3");  // start-up: country, record, board
-    nlohmann::json board = Board(game);
-    ASSERT_EQ(board["level"], 1);
-    ASSERT_FALSE(board["cells"].empty());
-    for (int taps = 0; taps < 60 && !board["success"].get<bool>(); ++taps) {
-        int index = NextTap(board);
-        ASSERT_GE(index, 0) << board.dump();
-        auto tap = game.Send("tapcell " + std::to_string(index));
-        ASSERT_TRUE(tap.value("ok", false)) << tap.dump();
-        game.Send("wait 0.6");  // the flight and, for a triple, the vanish
-        board = Board(game);
-        ASSERT_FALSE(board["fail"].get<bool>()) << board.dump();
+    game.Send("frames 2");
+    EXPECT_TRUE(Panels(game)["loading"]["visible"].get<bool>());
+    Settle(game);
+    auto panels = Panels(game);
+    EXPECT_FALSE(panels["loading"]["visible"].get<bool>());
+    EXPECT_EQ(panels["open"], (nlohmann::json{"MainPanel", "GuidePanel"}));
+    EXPECT_EQ(Player(game)["GuideIndex"], 0);
+
+    for (int step = 0; step < 3; ++step) {
+        auto guide = Board(game)["guideCell"];
+        ASSERT_TRUE(guide.is_number());
+        TapCell(game, guide);
+        EXPECT_EQ(Player(game)["GuideIndex"], step + 1);
     }
-    EXPECT_TRUE(board["success"].get<bool>());
-    EXPECT_TRUE(board["cells"].empty());
+    EXPECT_EQ(Board(game)["cells"].size(), 12u) << "the guided taps clear the first triple";
+    game.Send("wait 1.0");
+    EXPECT_EQ(Player(game)["GuideIndex"], 3) << "the result shows for 2 s";
+    game.Send("wait 1.2");
+    EXPECT_EQ(Player(game)["GuideIndex"], 4);
+    // Other cells do not take taps while the guide waits for the withdrawal button.
+    int other = NextTap(Board(game));
+    game.Send("tapcell " + std::to_string(other));
+    game.Send("wait 0.5");
+    nlohmann::json board = Board(game);
+    EXPECT_EQ(board["cells"].size(), 12u);
+    for (auto& c : board["cells"])
+        EXPECT_EQ(c["Box"], -1);
+    ASSERT_TRUE(game.Send("tap Main/UI/Layer2/GuidePanel/Mask/MaskRect/Button").value("ok", false));
+    game.Send("wait 0.5");
+    EXPECT_EQ(Player(game)["GuideIndex"], 5);
+    EXPECT_FALSE(IsOpen(game, "GuidePanel"));
+
+    EXPECT_TRUE(ClearLevel(game));
+    EXPECT_TRUE(Board(game)["cells"].empty());
     game.Send("quit");
     fs::remove_all(dir);
 }
 
 TEST(Play, ALevelInProgressSurvivesARestart) {
     fs::path dir = TempDir("restart");
+    NewPlayer(dir / "data", [](nlohmann::json&) {});
     nlohmann::json before;
     {
         GameProcess game(dir / "data");
         ASSERT_TRUE(game.Ready());
-        game.Send("wait 3");
-        for (int i = 0; i < 2; ++i) {
-            int index = NextTap(Board(game));
-            ASSERT_GE(index, 0);
-            game.Send("tapcell " + std::to_string(index));
-            game.Send("wait 0.6");
-        }
+        Settle(game);
+        for (int i = 0; i < 2; ++i)
+            TapCell(game, NextTap(Board(game)));
         before = Board(game);
         game.Send("quit");
         EXPECT_EQ(game.Wait(), 0);
     }
     GameProcess again(dir / "data");
     ASSERT_TRUE(again.Ready());
-    again.Send("wait 3");
+    Settle(again);
     nlohmann::json after = Board(again);
     EXPECT_EQ(after["box"], before["box"]);
     ASSERT_EQ(after["cells"].size(), before["cells"].size());
@@ -84,7 +74,7 @@ TEST(Play, ALevelInProgressSurvivesARestart) {
         EXPECT_EQ(after["cells"][i]["CellId"], before["cells"][i]["CellId"]);
         EXPECT_EQ(after["cells"][i]["Box"], before["cells"][i]["Box"]);
     }
-    auto player = again.Send("state player")["state"]["player"];
+    auto player = Player(again);
     EXPECT_TRUE(player.value("IsInitDone", false));
     EXPECT_FALSE(player["UUId"].is_null());  // registered with the embedded service on the first run
     again.Send("quit");

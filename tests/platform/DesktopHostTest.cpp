@@ -308,9 +308,8 @@ TEST_F(DesktopHostTest, InstallFollowsTheProgramSettingsAndShutdownRemovesIt) {
     options.VideoOutcome = "error";
     platform::DesktopHostSetup setup = DesktopHost::Install(options);
     ASSERT_TRUE(AndroidSdk::SdkInstance());
-    auto& parts = platform::Automation::StateParts();
-    ASSERT_TRUE(parts.count("host"));
-    EXPECT_EQ(parts["host"]()["country"], "PK");
+    ASSERT_TRUE(setup.State);
+    EXPECT_EQ(setup.State()["country"], "PK");
 
     std::vector<bool> results;
     SdkManager::Instance().onVideoPlay([&](bool ok) { results.push_back(ok); });
@@ -322,7 +321,7 @@ TEST_F(DesktopHostTest, InstallFollowsTheProgramSettingsAndShutdownRemovesIt) {
 
     setup.Shutdown();
     EXPECT_FALSE(AndroidSdk::SdkInstance());
-    EXPECT_FALSE(parts.count("host"));
+    EXPECT_TRUE(setup.State().is_null());
 }
 
 }  // namespace

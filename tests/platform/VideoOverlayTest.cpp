@@ -64,11 +64,44 @@ TEST(VideoOverlayPicture, RewardedVideoCoversTheScreenWithItsPictureAndButtons) 
         return std::abs(c.R - want.R) <= 12 && std::abs(c.G - want.G) <= 12 && std::abs(c.B - want.B) <= 12;
     };
     Rgb backdrop = PixelAt(shot, 40, 1880);
-    EXPECT_LT(backdrop.R + backdrop.G + backdrop.B, 90);         // dimmed
-    EXPECT_TRUE(near(PixelAt(shot, 266, 560), {191, 191, 0}));   // second bar: yellow
-    EXPECT_TRUE(near(PixelAt(shot, 951, 560), {0, 0, 191}));     // last bar: blue
-    EXPECT_TRUE(near(PixelAt(shot, 130, 1420), {51, 158, 89}));  // Skip, beside its caption
-    EXPECT_TRUE(near(PixelAt(shot, 590, 1420), {199, 61, 61}));  // Fail, beside its caption
+    EXPECT_LT(backdrop.R + backdrop.G + backdrop.B, 90);        // dimmed
+    EXPECT_TRUE(near(PixelAt(shot, 266, 560), {191, 191, 0}));  // second bar: yellow
+    EXPECT_TRUE(near(PixelAt(shot, 951, 560), {0, 0, 191}));    // last bar: blue
+    // Skip and Fail are the game's pill buttons (400 x 150, centred 230 px either side of the
+    // middle, 520 px below it): rounded corners that show the backdrop, a face in the button's
+    // tone over a darker lip, and a white bold caption ringed in the tone's dark shade.
+    struct ButtonLook {
+        const char* Name;
+        int CentreX, CentreY;
+        int Tone;  // the channel that dominates the face: 0 red, 1 green
+    };
+    for (const ButtonLook& b :
+         {ButtonLook{"Skip", 540 - 230, 960 + 520, 1}, ButtonLook{"Fail", 540 + 230, 960 + 520, 0}}) {
+        SCOPED_TRACE(b.Name);
+        auto channel = [](Rgb c, int i) { return i == 0 ? c.R : i == 1 ? c.G : c.B; };
+        const Rgb face = PixelAt(shot, b.CentreX - 150, b.CentreY - 10);
+        for (int other = 0; other < 3; ++other) {
+            if (other == b.Tone) continue;
+            EXPECT_GT(channel(face, b.Tone), channel(face, other) + 60) << "face of the wrong tone";
+        }
+        const Rgb corner = PixelAt(shot, b.CentreX - 198, b.CentreY - 73);
+        EXPECT_LT(corner.R + corner.G + corner.B, 90) << "square corners: not a pill";
+        const Rgb lip = PixelAt(shot, b.CentreX, b.CentreY + 65);
+        EXPECT_LT(lip.R + lip.G + lip.B, face.R + face.G + face.B - 60) << "no darker lip under the face";
+        int white = 0, ring = 0;
+        for (int y = b.CentreY - 45; y < b.CentreY + 25; ++y)
+            for (int x = b.CentreX - 80; x < b.CentreX + 80; ++x) {
+                const Rgb c = PixelAt(shot, x, y);
+                if (c.R > 235 && c.G > 235 && c.B > 235) {
+                    ++white;
+                } else if (channel(c, b.Tone) < channel(face, b.Tone) - 60 &&
+                           channel(c, b.Tone) > channel(c, 2) + 20) {
+                    ++ring;  // the outline: darker than the face, in the same tone
+                }
+            }
+        EXPECT_GT(white, 600) << "no white caption";
+        EXPECT_GT(ring, 300) << "the caption has no outline";
+    }
     // A third of the countdown has passed: the bar is filled from the left about that far.
     EXPECT_TRUE(near(PixelAt(shot, 140 + 200, 1180), {255, 199, 51}));
     EXPECT_FALSE(near(PixelAt(shot, 140 + 500, 1180), {255, 199, 51}));

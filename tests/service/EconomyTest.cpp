@@ -8,7 +8,7 @@
 namespace servicetest {
 namespace {
 
-class EconomyTest : public ServiceFixture {
+class EconomyTest : public StoreFixture {
 protected:
     Json Listing(const std::string& uuid) {
         Reply reply = Post("/inter/shelves/encourage/listing", Common(uuid));
@@ -22,17 +22,19 @@ protected:
     }
     static double Gold(const std::string& entry) { return std::stod(entry.substr(entry.find('_') + 1)); }
 };
+SERVICE_ON_BOTH_STORES(EconomyTest);
 
-TEST_F(EconomyTest, GoldPerTripleFallsAsTheBalanceGrows) {
+TEST_P(EconomyTest, GoldPerTripleFallsAsTheBalanceGrows) {
     std::string uuid = Register();
     EXPECT_EQ(Listing(uuid)["otherInfo"], "0.50");
-    // 12 triples at 0.50 and the level bonus 0.20; at 6.20 a triple is worth 0.50 * 2^(-6.2/20).
+    // 12 triples, each at the rate the ones before it left (0.50, 0.49, 0.48, ... = 5.50), and
+    // the level bonus at 5.50 (0.17); at 5.67 a triple is worth 0.50 * 2^(-5.67/20) = 0.41.
     Reply report = Post("/inter/shelves/level/report", With(Common(uuid), {{"req-val", 12}}));
-    EXPECT_EQ(report.Body["bizResp"]["bal"], "6.20");
-    EXPECT_EQ(report.Body["bizResp"]["otherInfo"], "0.40");
+    EXPECT_EQ(report.Body["bizResp"]["bal"], "5.67");
+    EXPECT_EQ(report.Body["bizResp"]["otherInfo"], "0.41");
     EXPECT_EQ(report.Body["bizResp"]["allGates"], "1");
 
-    double previous = 0.40;
+    double previous = 0.41;
     std::string announced;
     for (int level = 0; level < 15; ++level) {
         Reply next = Post("/inter/shelves/level/report", With(Common(uuid), {{"req-val", 40}}));
@@ -48,7 +50,7 @@ TEST_F(EconomyTest, GoldPerTripleFallsAsTheBalanceGrows) {
     EXPECT_EQ(listing["compGate"], 16);
 }
 
-TEST_F(EconomyTest, ReportedTriplesAreCappedPerReport) {
+TEST_P(EconomyTest, ReportedTriplesAreCappedPerReport) {
     options.Economy.GoldHalvingBalance = 0;
     options.Economy.LevelPassBonus = 0;
     options.Economy.MaxTriplesPerReport = 10;
@@ -58,7 +60,7 @@ TEST_F(EconomyTest, ReportedTriplesAreCappedPerReport) {
     EXPECT_EQ(Listing(uuid)["mkCount"], "10");
 }
 
-TEST_F(EconomyTest, SpecialRewardAddsTheOfferAndTheReportedTriples) {
+TEST_P(EconomyTest, SpecialRewardAddsTheOfferAndTheReportedTriples) {
     options.Economy.GoldHalvingBalance = 0;
     RestartService();
     std::string uuid = Register();
@@ -74,7 +76,7 @@ TEST_F(EconomyTest, SpecialRewardAddsTheOfferAndTheReportedTriples) {
     EXPECT_EQ(today["mkShow"], "6.00");
 }
 
-TEST_F(EconomyTest, OffersAreRationedPerDayAndTheDailyFiguresStartAgain) {
+TEST_P(EconomyTest, OffersAreRationedPerDayAndTheDailyFiguresStartAgain) {
     options.Economy.SpecialRewardsPerDay = 2;
     RestartService();
     now = 1'700'006'400;  // 00:00 UTC
@@ -94,7 +96,7 @@ TEST_F(EconomyTest, OffersAreRationedPerDayAndTheDailyFiguresStartAgain) {
     EXPECT_EQ(nextDay["compGate"], 1);
 }
 
-TEST_F(EconomyTest, ClearStartsTheAccountOver) {
+TEST_P(EconomyTest, ClearStartsTheAccountOver) {
     std::string uuid = Register();
     PassLevel(uuid, 20);
     Post("/inter/shelves/encourage/sshow", Common(uuid));
@@ -106,7 +108,7 @@ TEST_F(EconomyTest, ClearStartsTheAccountOver) {
         "ERR-CLAIM");
 }
 
-TEST_F(EconomyTest, RegistrationKeepsOneAccountPerInstall) {
+TEST_P(EconomyTest, RegistrationKeepsOneAccountPerInstall) {
     std::string first = Register("device-1", "group-01");
     PassLevel(first, 5);
     EXPECT_EQ(Register("device-1", "group-01"), first);  // a repeated registration
@@ -114,7 +116,7 @@ TEST_F(EconomyTest, RegistrationKeepsOneAccountPerInstall) {
     EXPECT_NE(Register("device-2", "group-01"), first);
 }
 
-TEST_F(EconomyTest, WinnerLinesChangeFromAnswerToAnswerAndShowRealPayouts) {
+TEST_P(EconomyTest, WinnerLinesChangeFromAnswerToAnswerAndShowRealPayouts) {
     options.Economy.WithdrawThreshold = 1.0;
     options.Economy.GoldHalvingBalance = 0;
     options.Economy.LevelPassBonus = 0;
@@ -141,7 +143,7 @@ TEST_F(EconomyTest, WinnerLinesChangeFromAnswerToAnswerAndShowRealPayouts) {
     EXPECT_EQ(std::find(later.begin(), later.end(), "2_7.00"), later.end());
 }
 
-TEST_F(EconomyTest, RankingIsOrderedByGoldAndMovesWithTime) {
+TEST_P(EconomyTest, RankingIsOrderedByGoldAndMovesWithTime) {
     options.Economy.GoldPerTripleStart = 40;
     options.Economy.GoldPerTripleMin = 40;
     RestartService();
@@ -151,8 +153,10 @@ TEST_F(EconomyTest, RankingIsOrderedByGoldAndMovesWithTime) {
     EXPECT_TRUE(std::is_sorted(before.begin(), before.end(),
                                [](const auto& a, const auto& b) { return Gold(a) > Gold(b); }));
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        now += 600;            // time enough to clear 500 triples
         PassLevel(uuid, 500);  // 60000 gold and more: far ahead of every rival
+    }
     auto withPlayer = List("/inter/shelves/rod/topn", uuid);
     EXPECT_EQ(withPlayer.front().substr(0, 2), "3_");
     EXPECT_GE(Gold(withPlayer.front()), 60000.0);

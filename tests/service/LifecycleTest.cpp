@@ -13,8 +13,11 @@ namespace servicetest {
 namespace {
 
 class LifecycleTest : public ServiceFixture {};
+// What every store must keep: answers across a restart, and every credit under concurrency.
+class StoreLifecycleTest : public StoreFixture {};
+SERVICE_ON_BOTH_STORES(StoreLifecycleTest);
 
-TEST_F(LifecycleTest, DatabasePersistsAcrossARestart) {
+TEST_P(StoreLifecycleTest, DatabasePersistsAcrossARestart) {
     std::string uuid = Register();
     std::string balance = PassLevel(uuid, 8);
     Post("/inter/shelves/encourage/sshow", Common(uuid));
@@ -68,7 +71,7 @@ TEST_F(LifecycleTest, StartAndStopInEveryState) {
     EXPECT_FALSE(Register().empty());
 }
 
-TEST_F(LifecycleTest, ConcurrentPlayersAreAllCounted) {
+TEST_P(StoreLifecycleTest, ConcurrentPlayersAreAllCounted) {
     options.Economy.GoldHalvingBalance = 0;  // a flat 0.50 per triple
     RestartService();
     constexpr int Threads = 8, Reports = 25;

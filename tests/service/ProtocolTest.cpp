@@ -48,9 +48,10 @@ void ExpectSuccessEnvelope(const Reply& reply) {
     EXPECT_TRUE(reply.Body["Time"].is_number_integer());
 }
 
-class ProtocolTest : public ServiceFixture {};
+class ProtocolTest : public StoreFixture {};
+SERVICE_ON_BOTH_STORES(ProtocolTest);
 
-TEST_F(ProtocolTest, RecordPayloadsCarryTheirMembersInOrderWithTheirTypes) {
+TEST_P(ProtocolTest, RecordPayloadsCarryTheirMembersInOrderWithTheirTypes) {
     std::string uuid = Register();
     ASSERT_FALSE(uuid.empty());
     struct Case {
@@ -90,7 +91,7 @@ TEST_F(ProtocolTest, RecordPayloadsCarryTheirMembersInOrderWithTheirTypes) {
     }
 }
 
-TEST_F(ProtocolTest, RegistrationGivesAnIdentityThatSurvivesTheUnderscoreRule) {
+TEST_P(ProtocolTest, RegistrationGivesAnIdentityThatSurvivesTheUnderscoreRule) {
     Reply reply = Post("/inter/app/reg/data", Common("device_with_underscores"));
     ExpectSuccessEnvelope(reply);
     ASSERT_EQ(Keys(reply.Body["bizResp"]), std::vector<std::string>{"squUuid"});
@@ -101,7 +102,7 @@ TEST_F(ProtocolTest, RegistrationGivesAnIdentityThatSurvivesTheUnderscoreRule) {
     ExpectSuccessEnvelope(Post("/inter/shelves/encourage/listing", Common(uuid)));
 }
 
-TEST_F(ProtocolTest, TextAnswersOfClearAndWithdrawal) {
+TEST_P(ProtocolTest, TextAnswersOfClearAndWithdrawal) {
     options.Economy.WithdrawThreshold = 1.0;
     RestartService();
     std::string uuid = Register();
@@ -120,7 +121,7 @@ TEST_F(ProtocolTest, TextAnswersOfClearAndWithdrawal) {
     EXPECT_EQ(paid.Body["bizResp"], "0");
 }
 
-TEST_F(ProtocolTest, ListAnswersHoldUnderscoreJoinedEntries) {
+TEST_P(ProtocolTest, ListAnswersHoldUnderscoreJoinedEntries) {
     std::string uuid = Register();
     for (const char* endpoint : {"/inter/shelves/pop/list", "/inter/shelves/rod/topn"}) {
         SCOPED_TRACE(endpoint);
@@ -137,7 +138,7 @@ TEST_F(ProtocolTest, ListAnswersHoldUnderscoreJoinedEntries) {
     }
 }
 
-TEST_F(ProtocolTest, ConfigurationIsTheWholeAnswerWithTheGameDefaults) {
+TEST_P(ProtocolTest, ConfigurationIsTheWholeAnswerWithTheGameDefaults) {
     std::string uuid = Register();
     Reply reply = Post("/inter/app/self/data", With(Common(uuid), {{"req-ara", nullptr}}));
     EXPECT_EQ(reply.Status, 200);
@@ -149,7 +150,7 @@ TEST_F(ProtocolTest, ConfigurationIsTheWholeAnswerWithTheGameDefaults) {
     EXPECT_EQ(Keys(reply.Body), Keys(expected));
 }
 
-TEST_F(ProtocolTest, ConfigurationFollowsTheEconomySettings) {
+TEST_P(ProtocolTest, ConfigurationFollowsTheEconomySettings) {
     options.Economy.Config.FPOP1 = -1;
     options.Economy.Config.RA1 = "beta";
     RestartService();
@@ -159,7 +160,7 @@ TEST_F(ProtocolTest, ConfigurationFollowsTheEconomySettings) {
     EXPECT_EQ(reply.Body["VCount"], 10);
 }
 
-TEST_F(ProtocolTest, BothPrefixesServeTheSameAccounts) {
+TEST_P(ProtocolTest, BothPrefixesServeTheSameAccounts) {
     std::string uuid = Register();
     PassLevel(uuid, 3);
     std::string viaAndroid =
@@ -180,7 +181,7 @@ TEST_F(ProtocolTest, BothPrefixesServeTheSameAccounts) {
     }
 }
 
-TEST_F(ProtocolTest, OtherVerbsAreRefusedWithMethodNotAllowed) {
+TEST_P(ProtocolTest, OtherVerbsAreRefusedWithMethodNotAllowed) {
     auto result = client->Get("/goods/inter/app/reg/data", GameHeaders());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 405);

@@ -7,11 +7,12 @@
 namespace servicetest {
 namespace {
 
-class RefusalTest : public ServiceFixture {};
+class RefusalTest : public StoreFixture {};
+SERVICE_ON_BOTH_STORES(RefusalTest);
 
 constexpr char WithNul[] = "{\"ver-code\":\"1\0\",\"squ-uuid\":\"x\"}";
 
-TEST_F(RefusalTest, IdentityAndSignHeaders) {
+TEST_P(RefusalTest, IdentityAndSignHeaders) {
     std::string uuid = Register("device-1", "group-01");
     std::string other = Register("device-2", "group-02");
     const std::string listing = "/inter/shelves/encourage/listing";
@@ -51,7 +52,7 @@ TEST_F(RefusalTest, IdentityAndSignHeaders) {
     ExpectRefusal(Post("/inter/app/reg/data", Common("device-3"), {{"sign-code", "m"}}), "ERR-SIGN");
 }
 
-TEST_F(RefusalTest, MalformedMembers) {
+TEST_P(RefusalTest, MalformedMembers) {
     std::string uuid = Register();
     struct Case {
         const char* Name;
@@ -90,7 +91,7 @@ TEST_F(RefusalTest, MalformedMembers) {
     }
 }
 
-TEST_F(RefusalTest, SpecialRewardIsClaimedOnceAndOnlyWhileOnOffer) {
+TEST_P(RefusalTest, SpecialRewardIsClaimedOnceAndOnlyWhileOnOffer) {
     std::string uuid = Register();
     const std::string claim = "/inter/shelves/encourage/sdraw";
     auto claimBody = With(Common(uuid), {{"req-val", 0}, {"der-type", 0}});
@@ -106,7 +107,7 @@ TEST_F(RefusalTest, SpecialRewardIsClaimedOnceAndOnlyWhileOnOffer) {
     ExpectRefusal(Post(claim, claimBody), "ERR-CLAIM");  // lapsed
 }
 
-TEST_F(RefusalTest, RefusedClaimStillCreditsTheTriplesItReports) {
+TEST_P(RefusalTest, RefusedClaimStillCreditsTheTriplesItReports) {
     options.Economy.GoldHalvingBalance = 0;  // a flat 0.50 per triple keeps the sums exact
     RestartService();
     std::string uuid = Register();
@@ -117,7 +118,7 @@ TEST_F(RefusalTest, RefusedClaimStillCreditsTheTriplesItReports) {
     EXPECT_EQ(Balance(uuid), "2.00");
 }
 
-TEST_F(RefusalTest, WithdrawalNeedsTheThresholdAndAWayToPay) {
+TEST_P(RefusalTest, WithdrawalNeedsTheThresholdAndAWayToPay) {
     options.Economy.WithdrawThreshold = 5.0;
     options.Economy.GoldHalvingBalance = 0;
     RestartService();
@@ -145,7 +146,7 @@ TEST_F(RefusalTest, WithdrawalNeedsTheThresholdAndAWayToPay) {
     ExpectRefusal(Post(withdraw, payee), "ERR-GOLD");  // nothing left to pay twice
 }
 
-TEST_F(RefusalTest, GarbageBodiesGetACleanRefusal) {
+TEST_P(RefusalTest, GarbageBodiesGetACleanRefusal) {
     std::string uuid = Register();
     std::string nested(4000, '[');
     nested += std::string(4000, ']');
@@ -178,7 +179,7 @@ TEST_F(RefusalTest, GarbageBodiesGetACleanRefusal) {
     EXPECT_EQ(Balance(uuid), "0.00");
 }
 
-TEST_F(RefusalTest, BodiesOverTheLimitAreRejectedBeforeTheyAreRead) {
+TEST_P(RefusalTest, BodiesOverTheLimitAreRejectedBeforeTheyAreRead) {
     std::string uuid = Register();
     std::string padding(options.MaxBodyBytes, ' ');
     Reply huge =

@@ -1,8 +1,12 @@
-// A running game service on a loopback port with its own database file and a clock the test
-// moves, plus a client that speaks the game's protocol to it over real HTTP.
+// A running game service on a loopback port with its own database (a SQLite file, or a schema
+// of its own in the test PostgreSQL server) and a clock the test moves, plus a client that speaks
+// the game's protocol to it over real HTTP.
 #pragma once
 
 #include "service/src/GameService.h"
+#include "service/src/PgConnection.h"
+#include "service/src/SqliteConnection.h"
+#include "tests/service/PgScratch.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -37,12 +41,24 @@ struct Reply {
 
 class ServiceFixture : public ::testing::Test {
 protected:
-    static constexpr const char* SignCode = "marker-7f3a";
     static constexpr const char* SignCount = "group-01";
+
+    // The store the service runs on; the suites that run on both say so through their parameter.
+    virtual StoreKind Store() const { return StoreKind::Sqlite; }
 
     void SetUp() override {
         _dir = FreshDir("service");
-        options.DbPath = (_dir / "service.db").string();
+        if (Store() == StoreKind::Postgres) {
+            if (!PgScratch::Configured()) {
+                if (PgScratch::Required()) FAIL() << PgScratch::Missing();
+                GTEST_SKIP() << PgScratch::Missing();
+            }
+            _pg = std::make_unique<PgScratch>();
+            ASSERT_TRUE(_pg->Made()) << _pg->Error();
+            options.DbPath = _pg->Uri();
+        } else {
+            options.DbPath = (_dir / "service.db").string();
+        }
         options.Clock = [this] { return now.load(); };
         options.Threads = 4;
         StartService();
@@ -50,6 +66,8 @@ protected:
     void TearDown() override {
         client.reset();
         service.Stop();
+        _pg.reset();
+        _otherPg.reset();
         std::filesystem::remove_all(_dir);
     }
 
@@ -64,8 +82,25 @@ protected:
         StartService();
     }
 
+    // A connection of the test's own to the service's database (to look, to lock, to break).
+    std::unique_ptr<service::SqlConnection> Direct() const {
+        if (Store() == StoreKind::Postgres) return std::make_unique<service::PgConnection>(options.DbPath);
+        return std::make_unique<service::SqliteConnection>(options.DbPath);
+    }
+    // Another empty database of the same kind; the service uses it from its next start.
+    void UseAnotherDatabase() {
+        if (Store() == StoreKind::Postgres) {
+            _otherPg = std::make_unique<PgScratch>();
+            options.DbPath = _otherPg->Uri();
+        } else {
+            options.DbPath = (_dir / "other.db").string();
+        }
+    }
+
+    // A fresh sign-code on every call, as the host makes one for every attempt.
     static httplib::Headers GameHeaders(const std::string& signCount = SignCount) {
-        return {{"sign-code", SignCode}, {"sign-count", signCount}};
+        static std::atomic<uint64_t> marker{0};
+        return {{"sign-code", "marker-" + std::to_string(++marker)}, {"sign-count", signCount}};
     }
 
     Reply PostRaw(const std::string& path, const std::string& body,
@@ -117,7 +152,18 @@ protected:
 
 private:
     std::filesystem::path _dir;
+    std::unique_ptr<PgScratch> _pg, _otherPg;
 };
+
+// The suites whose every test runs once on SQLite and once on PostgreSQL.
+class StoreFixture : public ServiceFixture, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    StoreKind Store() const override { return GetParam(); }
+};
+
+#define SERVICE_ON_BOTH_STORES(Suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Stores, Suite, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),       \
+                             [](const auto& info) { return StoreName(info.param); })
 
 // Asserts a refusal of the game's protocol: HTTP 200, a non-success code, a message, no payload.
 inline void ExpectRefusal(const Reply& reply, const std::string& code) {

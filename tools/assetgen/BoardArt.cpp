@@ -69,6 +69,21 @@ void BoardArt::Background() {
     bg.Fill(Ellipse(540, 160, 900, 520),
             RadialEllipse(540, 160, 900, 520, Color{1, 1, 1, 0.35f}, Color{1, 1, 1, 0}));
     _out.Save("Atlas/Board/background", bg, "board");
+
+    // The same wallpaper as a seamless tile (two staggered rows of dots), repeated over a
+    // canvas of any shape.
+    Canvas tile(144, 144);
+    const Color mid = top.Mix(bottom, 0.45f);
+    tile.Fill(RoundRect(-10, -10, 164, 164, 0), [=](float x, float y) {
+        const float cell = 72.f;
+        const float row = std::floor(y / cell);
+        const float ox = std::fmod(row, 2.f) * cell * 0.5f;
+        const float gx = std::fmod(x + ox, cell) - cell / 2, gy = std::fmod(y, cell) - cell / 2;
+        const float d = std::sqrt(gx * gx + gy * gy);
+        const float a = std::clamp(9.5f - d, 0.f, 1.f) * 0.16f;
+        return mid.Mix(dot, a);
+    });
+    _out.Save("Atlas/Board/wall_tile", tile, "board");
 }
 
 void BoardArt::Shelf() {
@@ -108,6 +123,19 @@ void BoardArt::Box() {
     box.Stroke(RoundRect(10, 10, 290, 224, 36), 2.5f, Color{1, 1, 1, 0.3f});
     widgets::Well(box, 26, 24, 274, 208, 28, Color::Hex(0x6b4426));
     _out.Save("Atlas/Board/box", box, "board", {72, 80, 72, 72});
+
+    // The box's warning glow, drawn behind the box and tinted at run time: solid inside a rounded
+    // rectangle 50 px in from the edges (where the box's frame sits), fading out over the 50 px
+    // round it. The fade follows the distance from the rectangle, so the edges between the
+    // corners are the same all along and stretch cleanly.
+    Canvas glow(240, 240);
+    const Sdf core = RoundRect(50, 50, 190, 190, 44);
+    glow.Fill(Offset(core, 50), [&core](float x, float y) {
+        const float d = std::max(0.f, core(x, y)) / 50.f;
+        const float fade = (1 - d) * (1 - d);
+        return Color{1, 1, 1, std::clamp(fade * (1.1f - 0.1f * d), 0.f, 1.f)};
+    });
+    _out.Save("Atlas/Board/box_glow", glow, "board", {94, 94, 94, 94});
 
     Canvas slot(150, 170);
     widgets::Well(slot, 4, 4, 146, 162, 26, Color::Hex(0x8a5d38));

@@ -202,7 +202,7 @@ void PanelArt::Loading() {
     // The logo: three alike tiles (a match) over the game's name.
     Canvas logo(900, 440);
     GoodsArt goods(_fonts, _out);
-    const Canvas tile = goods.Tile(kinds[0].CodePoint);
+    const Canvas tile = goods.Tile(kinds[0]);
     logo.Fill(Ellipse(450, 240, 440, 200),
               RadialEllipse(450, 240, 440, 200, Color{1, 1, 0.85f, 0.7f}, Color{1, 1, 0.85f, 0}));
     for (int i = 0; i < 3; ++i) {

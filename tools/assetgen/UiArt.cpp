@@ -287,6 +287,15 @@ void UiArt::Badges() {
                  Radial(48, 48, 30, Color{1, 0.95f, 0.6f, 0.7f}, Color{1, 0.95f, 0.6f, 0}));
     sparkle.Fill(four, Radial(48, 48, 44, Color{1, 1, 1, 1}, Color{1, 0.85f, 0.3f, 1}));
     _out.Save("Atlas/UI/sparkle", sparkle, "ui");
+
+    // The pop where three alike vanish: a ten-point starburst, warm gold at the heart and orange
+    // at the tips, with a darker orange rim so that it reads over the cream tiles.
+    Canvas burst(192, 192);
+    const Sdf rays = Star(96, 96, 90, 52, 10, 4);
+    burst.Fill(Offset(rays, 3), Color::Hex(0xe8670c));
+    burst.Fill(rays, Radial(96, 96, 90, Color::Hex(0xfff27a), Color::Hex(0xff8f1f)));
+    burst.Fill(Star(96, 96, 58, 36, 10, 3), Radial(96, 96, 58, Color::Hex(0xfffbc4), Color::Hex(0xffd23c)));
+    _out.Save("Atlas/UI/burst", burst, "ui");
 }
 
 void UiArt::Icons() {

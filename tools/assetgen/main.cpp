@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(sheets);
             for (const char* group : {"cells", "ui", "board", "panels", "money", "text"})
                 writer.WriteContactSheet(group, sheets / (std::string("contact_") + group + ".png"), fonts);
+            assetgen::GoodsArt::WritePhoneSheet(out, sheets / "contact_cells_phone.png");
         }
     }
     TTF_Quit();

@@ -16,15 +16,16 @@ std::int64_t EconomyModel::PlayLife(Player& player, std::int64_t triples, bool c
         if (player.OffersToday >= _settings.SpecialRewardsPerDay) continue;
         ++player.OffersToday;
         const std::int64_t offer = _rules.SpecialOffer(player.Balance);
-        // The claim: the reported triples first, then the offer, both at the balance before it.
+        // The offer is worth the balance it is asked at; the claim credits the reported triples
+        // (each at the balance the ones before it left), then the offer.
         const std::int64_t gold = _rules.TriplesGold(player.Unreported, player.Balance);
         player.Unreported = 0;
         player.Balance += gold + offer;
     }
     if (cleared) {
-        const std::int64_t gold =
-            _rules.TriplesGold(player.Unreported, player.Balance) + _rules.LevelBonus(player.Balance);
-        player.Balance += gold;
+        // The level report: its triples, then the level bonus at the balance they leave.
+        const std::int64_t gold = _rules.TriplesGold(player.Unreported, player.Balance);
+        player.Balance += gold + _rules.LevelBonus(player.Balance + gold);
         player.Unreported = 0;
         player.LevelTriples = 0;
     }

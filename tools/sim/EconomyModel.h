@@ -4,7 +4,9 @@
 // and the claim credits every triple cleared since the last report at the rate of the balance,
 // then the offer. A cleared board reports the level: its triples and the level bonus. The other
 // triples only add the per-triple amount locally, which the next answer's balance replaces, so
-// they pay out when the next report carries them. Gold is in cents.
+// they pay out when the next report carries them. Gold is in cents. The service's allowance of
+// triples per second of play (TriplesPerSecond, TripleBurst) is taken as never reached: it is set
+// above what a person plays.
 #pragma once
 
 #include "service/src/EconomyRules.h"

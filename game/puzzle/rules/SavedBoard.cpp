@@ -1,5 +1,6 @@
 #include "game/puzzle/rules/SavedBoard.h"
 
+#include "game/app/core/JsonDepth.h"
 #include "game/puzzle/rules/PuzzleRules.h"
 
 #include <nlohmann/json.hpp>
@@ -141,6 +142,8 @@ std::string SavedBoard::Write(const std::vector<SavedCell>& cells) {
 }
 
 std::vector<SavedCell> SavedBoard::Read(std::string_view text, const Limits& limits) {
+    if (game::JsonDeeperThan(text))
+        throw SavedBoardError(std::string("saved board is ") + game::TooDeepReason);
     Json doc = Json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) throw SavedBoardError("saved board is not valid JSON");
     if (!doc.is_array()) throw SavedBoardError("saved board is not a JSON array");

@@ -151,6 +151,16 @@ bool ReadHeader(const Json& h, ReplayHeader& out, std::string& why) {
         return false;
     }
     out.ClockMs = clock->get<std::int64_t>();
+    const Json* screen = Member(h, "screen", Json::value_t::array);
+    if (!screen || screen->size() != 2 || !(*screen)[0].is_number_integer() ||
+        !(*screen)[1].is_number_integer() || (*screen)[0].get<std::int64_t>() < 1 ||
+        (*screen)[0].get<std::int64_t>() > 16384 || (*screen)[1].get<std::int64_t>() < 1 ||
+        (*screen)[1].get<std::int64_t>() > 16384) {
+        why = "\"screen\" is not [width, height] in pixels";
+        return false;
+    }
+    out.ScreenWidth = static_cast<std::int32_t>((*screen)[0].get<std::int64_t>());
+    out.ScreenHeight = static_cast<std::int32_t>((*screen)[1].get<std::int64_t>());
     out.Window = window->get<bool>();
     out.OpenStoreOnReview = review->get<bool>();
     out.Store.clear();
@@ -175,7 +185,7 @@ bool ReadInput(const Json& e, ReplayInput& out, std::string& why) {
         {"move", ReplayInput::Kind::MouseMove},   {"fdown", ReplayInput::Kind::FingerDown},
         {"fmove", ReplayInput::Kind::FingerMove}, {"fup", ReplayInput::Kind::FingerUp},
         {"text", ReplayInput::Kind::Text},        {"key", ReplayInput::Kind::Key},
-        {"pause", ReplayInput::Kind::Pause},
+        {"pause", ReplayInput::Kind::Pause},      {"resize", ReplayInput::Kind::Resize},
     };
     bool known = false;
     for (const auto& [name, kind] : kinds)
@@ -205,6 +215,14 @@ bool ReadInput(const Json& e, ReplayInput& out, std::string& why) {
         v = static_cast<std::int32_t>(n->get<std::int64_t>());
         return true;
     };
+    auto size = [&] {
+        if (!integer("w", out.Width) || !integer("h", out.Height)) return false;
+        if (out.Width < 0 || out.Width > 16384 || out.Height < 0 || out.Height > 16384) {
+            why = "event \"w\" or \"h\" is not a size in pixels";
+            return false;
+        }
+        return true;
+    };
     switch (out.What) {
     case ReplayInput::Kind::MouseDown:
     case ReplayInput::Kind::MouseUp:
@@ -215,7 +233,7 @@ bool ReadInput(const Json& e, ReplayInput& out, std::string& why) {
             return false;
         }
         out.Touch = touch->get<bool>();
-        return number("x", out.X) && number("y", out.Y) &&
+        return number("x", out.X) && number("y", out.Y) && size() &&
                (out.What == ReplayInput::Kind::MouseMove || integer("b", out.Button));
     }
     case ReplayInput::Kind::FingerDown:
@@ -226,6 +244,8 @@ bool ReadInput(const Json& e, ReplayInput& out, std::string& why) {
         return ReadString(e, "text", out.Text, why);
     case ReplayInput::Kind::Key:
         return integer("key", out.Key);
+    case ReplayInput::Kind::Resize:
+        return size();
     case ReplayInput::Kind::Pause: {
         const Json* paused = Member(e, "paused", Json::value_t::boolean);
         if (!paused) {
@@ -243,7 +263,7 @@ bool ReadInput(const Json& e, ReplayInput& out, std::string& why) {
 
 bool ReplayFile::IsInputCommand(std::string_view line) {
     const auto [cmd, rest] = Head(line);
-    for (const char* name : {"tap", "tapxy", "tapcell", "type", "host", "video", "clock"})
+    for (const char* name : {"tap", "tapxy", "tapcell", "type", "host", "video", "clock", "show"})
         if (cmd == name) return true;
     return false;
 }
@@ -412,10 +432,15 @@ std::string InputJson(const ReplayInput& in) {
              {"b", in.Button},
              {"touch", in.Touch},
              {"x", in.X},
-             {"y", in.Y}};
+             {"y", in.Y},
+             {"w", in.Width},
+             {"h", in.Height}};
         break;
     case ReplayInput::Kind::MouseMove:
-        j = {{"t", "move"}, {"touch", in.Touch}, {"x", in.X}, {"y", in.Y}};
+        j = {{"t", "move"}, {"touch", in.Touch}, {"x", in.X}, {"y", in.Y}, {"w", in.Width}, {"h", in.Height}};
+        break;
+    case ReplayInput::Kind::Resize:
+        j = {{"t", "resize"}, {"w", in.Width}, {"h", in.Height}};
         break;
     case ReplayInput::Kind::FingerDown:
     case ReplayInput::Kind::FingerMove:
@@ -455,6 +480,7 @@ std::string ReplayFile::HeaderLine(const ReplayHeader& h) {
                {"deviceCode", h.DeviceCode},
                {"installCode", h.InstallCode},
                {"clock", h.ClockMs},
+               {"screen", {h.ScreenWidth, h.ScreenHeight}},
                {"store", store}};
     return j.dump(-1, ' ', false, OJson::error_handler_t::replace);
 }

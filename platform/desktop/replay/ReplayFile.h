@@ -8,8 +8,9 @@
 //   a ID {"text":...}    the answer to request ID, handed to the game in the frame just begun
 //                        ({"base64":...} for a body that is not UTF-8 text, null for a failure)
 //   q ID {"url":...,"method":...,"body":...,"service":true}   request ID as the game sent it
-//   c COMMAND            an automation command that feeds the game (tap, type, host, video, clock, ...)
-//   e {"t":...}          an input event of the window (pointer, touch, text, key, pause)
+//   c COMMAND            an automation command that feeds the game (tap, type, host, video, clock, show)
+//   e {"t":...}          an input event of the window (pointer with the window's size, touch,
+//                        text, key, pause, resize)
 //   end {"frames":N,"record":...}   the frame count and the stored player record at the end
 //
 // Commands and events come between frames and apply before the next frame. A file is outside
@@ -36,7 +37,9 @@ struct ReplayHeader {
     double VideoSeconds = 3;
     std::string VideoOutcome = "complete";
     bool OpenStoreOnReview = false;
-    bool Window = false;     // recorded in a window (else headless)
+    bool Window = false;             // recorded in a window (else headless)
+    std::int32_t ScreenWidth = 540;  // the screen (window or pretend screen) at the start, pixels
+    std::int32_t ScreenHeight = 960;
     std::string DeviceCode;  // the desktop host's codes
     std::string InstallCode;
     std::int64_t ClockMs = 0;                                // the wall clock at the start, ms since 1970
@@ -55,15 +58,18 @@ struct ReplayInput {
         FingerUp,
         Text,
         Key,
-        Pause
+        Pause,
+        Resize,  // the window took a new size
     };
     Kind What = Kind::MouseDown;
     std::int32_t Button = 1;  // mouse button
     bool Touch = false;       // a mouse event made from a touch
     float X = 0, Y = 0;       // mouse: window pixels; finger: 0..1
-    std::string Text;         // typed text
-    std::int32_t Key = 0;     // key code
-    bool Paused = false;      // Pause: minimised (true) or restored
+    std::int32_t Width = 0;   // mouse: the window's size then (it maps pixels to the canvas); resize
+    std::int32_t Height = 0;
+    std::string Text;      // typed text
+    std::int32_t Key = 0;  // key code
+    bool Paused = false;   // Pause: minimised (true) or restored
 
     bool operator==(const ReplayInput&) const = default;
 };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
+#include <string>
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -271,6 +273,67 @@ TEST_F(HttpClientTest, SelfSignedServiceIsRefusedUntilItsCertificateIsTrusted) {
     EXPECT_TRUE(accepted.Ok) << accepted.Error;
     EXPECT_EQ(accepted.Text, R"({"bizCode":"SUC-CODE"})");
     EXPECT_EQ(peer.Count(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The most memory the process has held so far, from the kernel's own count.
+std::size_t PeakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;  // given in kB
+    return 0;
+}
+
+// Answers over the size limit fail the exchange. The transfer stops long before a huge body has
+// arrived, so it is never held (the peer makes its bytes as it sends them).
+TEST_F(HttpClientTest, AnswersOverTheSizeLimitFailWithoutBeingHeld) {
+    constexpr std::size_t Huge = 300u * 1024 * 1024;
+    constexpr std::size_t Bound = 64u * 1024 * 1024;
+    struct Case {
+        const char* Name;
+        std::size_t Bytes;
+        bool Chunked;
+        std::size_t Limit;
+        bool Ok;
+    };
+    const Case cases[] = {
+        {"300 MB, length announced", Huge, false, HttpRequest::DefaultMaxResponseBytes, false},
+        {"300 MB in chunks", Huge, true, HttpRequest::DefaultMaxResponseBytes, false},
+        {"1 MiB exactly", HttpRequest::DefaultMaxResponseBytes, true, HttpRequest::DefaultMaxResponseBytes,
+         true},
+        {"at a limit of 1000", 1000, false, 1000, true},
+        {"one byte over, length announced", 1001, false, 1000, false},
+        {"one byte over, in chunks", 1001, true, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingPeer peer;
+        Reply reply;
+        reply.StreamBytes = c.Bytes;
+        reply.Chunked = c.Chunked;
+        peer.SetDefault(reply);
+        HttpClient client;
+        HttpRequest request;
+        request.Url = peer.Origin() + "/goods/inter/shelves/rod/topn";
+        request.MaxResponseBytes = c.Limit;
+
+        const std::size_t peakBefore = PeakResidentBytes();
+        HttpResponse r = Exchange(client, request);
+        EXPECT_EQ(r.Ok, c.Ok) << r.Error;
+        if (c.Ok) {
+            EXPECT_EQ(r.Text.size(), c.Bytes);
+            EXPECT_EQ(r.Bytes.size(), c.Bytes);
+        } else {
+            EXPECT_EQ(r.Error, "the answer is longer than " + std::to_string(c.Limit) + " bytes");
+            EXPECT_TRUE(r.Text.empty() && r.Bytes.empty());
+        }
+        EXPECT_LT(peer.StreamedBytes(), c.Bytes > Bound ? Bound : c.Bytes + 1);
+        EXPECT_LT(PeakResidentBytes() - peakBefore, Bound);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -28,6 +29,10 @@ struct Reply {
     std::string Body;
     std::string ContentType = "application/json";
     double StallSeconds = 0;  // wait this long before answering
+    // A body of this many bytes made as it is sent (never held whole), instead of Body; with its
+    // length announced, or in chunks of unannounced total length.
+    std::size_t StreamBytes = 0;
+    bool Chunked = false;
 };
 
 inline bool SameName(const std::string& a, const std::string& b) {
@@ -102,6 +107,8 @@ public:
         return _requests.size();
     }
     bool TlsValid() const { return _server->is_valid(); }
+    // Bytes of streamed bodies handed to the connection so far (what a client made us send).
+    std::size_t StreamedBytes() const { return _streamed; }
 
 private:
     void Start() {
@@ -158,7 +165,32 @@ private:
                                [this] { return _stopping; });
         }
         res.status = reply.Status;
-        res.set_content(reply.Body, reply.ContentType.c_str());
+        if (reply.StreamBytes == 0) {
+            res.set_content(reply.Body, reply.ContentType.c_str());
+            return;
+        }
+        // The bytes are made 64 KiB at a time; a client that hangs up ends the stream.
+        auto provide = [this, total = reply.StreamBytes](std::size_t offset, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, ' ');
+            if (offset >= total) {
+                sink.done();
+                return true;
+            }
+            std::size_t n = std::min(block.size(), total - offset);
+            if (!sink.write(block.data(), n)) return false;
+            _streamed += n;
+            return true;
+        };
+        if (reply.Chunked) {
+            res.set_chunked_content_provider(
+                reply.ContentType.c_str(),
+                [provide](std::size_t offset, httplib::DataSink& sink) { return provide(offset, sink); });
+        } else {
+            res.set_content_provider(reply.StreamBytes, reply.ContentType.c_str(),
+                                     [provide](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         return provide(offset, sink);
+                                     });
+        }
     }
 
     std::unique_ptr<httplib::Server> _server;
@@ -166,6 +198,7 @@ private:
     int _port = 0;
     std::thread _thread;
     std::atomic<bool> _listenEnded{false};
+    std::atomic<std::size_t> _streamed{0};
     mutable std::mutex _mutex;
     std::condition_variable _wake;
     bool _stopping = false;

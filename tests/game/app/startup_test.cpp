@@ -1,5 +1,6 @@
 #include "game/app/Game.h"
 #include "game/app/GameStart.h"
+#include "game/app/GameWiring.h"
 #include "game/player/UserManager.h"
 #include "game/ui/UIManager.h"
 
@@ -115,8 +116,9 @@ TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
     users.UserData.emplace();
     users.UserData->Level = 2;
     users.UserData->HeZiCount = 7;
-    int opened = 0;
-    Game::ShowHeZiAddPanel = [&] { ++opened; };
+    game::RegisterGameComponents();
+    auto* ui = root->CreateChild("UIManager")->AddComponent<UIManager>();
+    ui->PanelCanvas = engine::Handle<engine::Node>(root->CreateChild("PanelCanvas"));
 
     game->SetHuoJia();
     EXPECT_FALSE(game->HuoJias[0]->ActiveSelf());
@@ -131,31 +133,18 @@ TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
     EXPECT_NEAR(buttonNode->LocalPosition().Y, 30, 0.5);
     FrameLoop::Instance().RunSeconds(0.8);
     EXPECT_NEAR(buttonNode->LocalPosition().Y, 0, 0.5);
+    // The click asks the panel manager for the offer.
     game->HeZiAdd();
-    EXPECT_EQ(opened, 1);
-
-    // Without a hook the click asks the panel manager for the offer by its panel name.
-    Game::ShowHeZiAddPanel = nullptr;
-    auto* ui = root->CreateChild("UIManager")->AddComponent<UIManager>();
-    ui->PanelCanvas = engine::Handle<engine::Node>(root->CreateChild("PanelCanvas"));
-    {
-        engine::LogCapture log;
-        game->HeZiAdd();
-        // Until the offer's template ships, the manager reports it missing.
-        EXPECT_TRUE(ui->IsOpen(Game::HeZiAddPanelName) || log.HasError("panels/HeZiAddPanel"))
-            << "the offer was not asked for";
-    }
+    EXPECT_TRUE(ui->IsOpen(Game::HeZiAddPanelName)) << "the offer was not asked for";
+    ui->HidePanel(Game::HeZiAddPanelName);
 
     users.UserData->HeZiCount = 8;
     game->SetHeZiAdd();
     EXPECT_FALSE(holder->ActiveSelf());
-    Game::ShowHeZiAddPanel = [&] { ++opened; };
-    game->HeZiAdd();
-    EXPECT_EQ(opened, 1);  // with eight slots a click opens nothing
-    Game::ShowHeZiAddPanel = nullptr;
     {
         engine::LogCapture log;
-        game->HeZiAdd();
+        game->HeZiAdd();  // with eight slots a click opens nothing
+        EXPECT_FALSE(ui->IsOpen(Game::HeZiAddPanelName));
         EXPECT_TRUE(log.Errors().empty());
     }
     FrameLoop::Instance().Shutdown();

@@ -154,6 +154,12 @@ TEST_F(HostBridge, BadMessagesChangeNothing) {
         {Message("GET_COUNTRY", R"({"country":"BR","ara":"z"})"), false},
         {Message("get_country ", R"({"country":"BR","ara":"z"})"), false},
         {Message("something_new"), false},
+        // Far deeper than any message of the host, around the envelope or inside the payload.
+        {R"({"title":"video_complete","x":)" + std::string(200000, '[') + std::string(200000, ']') + "}",
+         true},
+        {Message("get_country", R"({"country":"BR","ara":"z","x":)" + std::string(200000, '[') +
+                                    std::string(200000, ']') + "}"),
+         true},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.Text);

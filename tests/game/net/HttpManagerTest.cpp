@@ -88,7 +88,7 @@ TEST_F(HttpManagerTest, FailingTwiceThenAnsweringGivesTheAnswerOnce) {
     Peer.SetDefault(Json(R"({"bizCode":"SUC-CODE"})"));
     // The host's marker code may change while a request is retried: each attempt asks anew.
     int markerAsks = 0;
-    NetHooks::Instance().GetMarkerCode = [&] { return "mk_" + std::to_string(++markerAsks); };
+    Host->Marker = [&] { return "mk_" + std::to_string(++markerAsks); };
     Delivery got;
     HttpManager::Instance().RequestServerData(Url(), R"({"b":2})", got.Callback());
     PumpUntil([&] { return got.Count > 0; });
@@ -115,6 +115,42 @@ TEST_F(HttpManagerTest, FailingTwiceThenAnsweringGivesTheAnswerOnce) {
     EXPECT_EQ(std::count_if(Log.DevLines().begin(), Log.DevLines().end(),
                             [&](const std::string& l) { return l.starts_with(ended); }),
               3);
+}
+
+// A 300 MB answer fails each attempt as soon as it passes the limit, and the request ends like
+// one to an unreachable service: nothing of it is held, parsed or handed over.
+TEST_F(HttpManagerTest, AnswerOverTheSizeLimitFailsEveryAttemptAndHandsOverNothing) {
+    testpeer::Reply huge;
+    huge.StreamBytes = 300u * 1024 * 1024;
+    huge.Chunked = true;
+    Peer.SetDefault(huge);
+    Delivery got;
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback());
+    PumpUntil([&] { return got.Count > 0; });
+    Settle();
+
+    EXPECT_EQ(got.Count, 1);
+    EXPECT_FALSE(got.HadText);
+    EXPECT_EQ(Peer.Count(), 4u);
+    EXPECT_LT(Peer.StreamedBytes(), 4u * 64 * 1024 * 1024);
+    auto lines = FailLines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (const auto& line : lines)
+        EXPECT_NE(line.find("the answer is longer than 1048576 bytes"), std::string::npos) << line;
+}
+
+TEST_F(HttpManagerTest, TheAnswerSizeLimitIsASetting) {
+    HttpManager::Instance().SetMaxAnswerBytes(100);
+    for (std::size_t size : {std::size_t(100), std::size_t(101)}) {
+        SCOPED_TRACE(size);
+        Log.Clear();
+        Peer.SetDefault(Json(std::string(size, ' ')));
+        Delivery got;
+        HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback(), "POST", 0);
+        PumpUntil([&] { return got.Count > 0; });
+        EXPECT_EQ(got.HadText, size == 100);
+        EXPECT_EQ(FailLines().size(), size == 100 ? 0u : 1u);
+    }
 }
 
 TEST_F(HttpManagerTest, RefusalsWithAMessageAreLoggedAndStillHandedOver) {

@@ -42,6 +42,9 @@ std::vector<Operation> Operations() {
 TEST_F(MalformedAnswerTest, EveryOperationCallsBackAtMostOnceAndSaysWhatWasWrong) {
     std::string deep(2000, '[');
     deep += std::string(2000, ']');
+    // A success in every other way, with a member nested far deeper than any answer of ours.
+    const std::string deepInside = R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":"u1","x":)" +
+                                   std::string(200000, '[') + std::string(200000, ']') + "}}";
     struct Body {
         const char* name;
         std::string text;
@@ -54,6 +57,7 @@ TEST_F(MalformedAnswerTest, EveryOperationCallsBackAtMostOnceAndSaysWhatWasWrong
         {"a text", R"("SUC-CODE")", false},
         {"null", "null", false},
         {"deep nesting", deep, false},
+        {"deep nesting inside a success", deepInside, false},
         {"bad UTF-8", "{\"bizCode\":\"SUC-CODE\",\"bizMsg\":\"\xff\xfe\"}", false},
         {"wrong member types",
          R"({"bizCode":5,"bizMsg":["x"],"Time":"soon","bizResp":{"squUuid":7,"bal":1.5,"drawNums":"2","amt":{}}})",
@@ -72,8 +76,11 @@ TEST_F(MalformedAnswerTest, EveryOperationCallsBackAtMostOnceAndSaysWhatWasWrong
         std::size_t before = Peer.Count();
         for (std::size_t i = 0; i < ops.size(); ++i)
             ops[i].send(calls[i]);
+        // Every request has had its final answer handed over (the peer counts a request before
+        // its answer is back).
         PumpUntil([&] {
-            return Peer.Count() == before + ops.size() && engine::MainThreadQueue::Instance().Pending() == 0;
+            return Peer.Count() == before + ops.size() && HttpManager::Instance().InFlight() == 0 &&
+                   engine::MainThreadQueue::Instance().Pending() == 0;
         });
         Settle();
         // A bad answer is not a transport failure: no retries.

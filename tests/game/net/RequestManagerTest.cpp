@@ -24,6 +24,7 @@ TEST_F(RequestManagerTest, AccountStepsTurnAnswersIntoSuccessFlags) {
         std::string body;
         bool expected;
         std::string uuidAfter;
+        bool malformed = false;  // a success whose identity cannot be used
     };
     const Case cases[] = {
         {"registered", true, R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":"srv_42"}})", true, "srv_42"},
@@ -31,8 +32,24 @@ TEST_F(RequestManagerTest, AccountStepsTurnAnswersIntoSuccessFlags) {
          false, "ab_cd"},
         {"register success without identity", true, R"({"bizCode":"SUC-CODE"})", false, "ab_cd"},
         {"register success with empty identity", true, R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":""}})",
-         false, "ab_cd"},
+         false, "ab_cd", true},
         {"register empty answer", true, "", false, "ab_cd"},
+        // An identity that later requests could not carry is no registration at all.
+        {"register success with a space in the identity", true,
+         R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":"srv 42"}})", false, "ab_cd", true},
+        {"register success with a non-ASCII identity", true,
+         R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":"srv\u00e942"}})", false, "ab_cd", true},
+        {"register success with a control character", true,
+         R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":"srv\u000942"}})", false, "ab_cd", true},
+        {"register success with a 100 KB identity", true,
+         R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":")" + std::string(100 * 1024, 'a') + R"("}})", false,
+         "ab_cd", true},
+        {"register success with 128 characters", true,
+         R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":")" + std::string(128, 'a') + R"("}})", true,
+         std::string(128, 'a')},
+        {"register success with 129 characters", true,
+         R"({"bizCode":"SUC-CODE","bizResp":{"squUuid":")" + std::string(129, 'a') + R"("}})", false, "ab_cd",
+         true},
         {"cleared", false, R"({"bizCode":"SUC-CODE","bizResp":"ok"})", true, "ab_cd"},
         {"clear refused", false, R"({"bizCode":"ERR-USER"})", false, "ab_cd"},
         {"clear empty answer", false, "", false, "ab_cd"},
@@ -51,6 +68,11 @@ TEST_F(RequestManagerTest, AccountStepsTurnAnswersIntoSuccessFlags) {
         EXPECT_EQ(got.Count, 1);
         EXPECT_EQ(got.Last, c.expected);
         EXPECT_EQ(Data().UUId, c.uuidAfter);
+        // A refused identity is reported by its length and the reason, never written out whole.
+        EXPECT_EQ(Log.HasError("registration counts as failed"), c.malformed);
+        for (const auto& line : Log.Errors())
+            EXPECT_LT(line.size(), 400u);
+        Log.Clear();
     }
 }
 
@@ -125,7 +147,7 @@ TEST_F(RequestManagerTest, InitHandsTheConfigurationOverBeforeTheAnswersArrive) 
     Data().ConfigS2CData->InitCoin = 77;
     std::vector<std::string> handedOver;
     std::vector<std::string> sentBeforeHandOver;  // request lines written before the hand-over
-    NetHooks::Instance().SetCommonConfig = [&](const std::string& json) {
+    Host->HandOver = [&](const std::string& json) {
         handedOver.push_back(json);
         for (const auto& line : Log.DevLines())
             if (line.starts_with("RequestAsync ==> url:")) sentBeforeHandOver.push_back(line);

@@ -24,10 +24,13 @@ TEST_F(PlayerTest, FirstRunWaitsBehindTheMessageBoxUntilRegistrationSucceeds) {
     Service->Answer(true);
     EXPECT_EQ(Service->Calls.back(), "Config");
     EXPECT_FALSE(users.IsInitDone);
-    EXPECT_EQ(StoredText(), std::nullopt);
+    // Registered and cleared: the identity and the step still to do are on disk already.
+    EXPECT_EQ(StoredRecord()->UUId, "service-id-7");
+    EXPECT_EQ(StoredText(UserManager::AccountStepKey), "Config");
     Service->Answer(true);
 
     EXPECT_TRUE(users.IsInitDone);
+    EXPECT_EQ(StoredText(UserManager::AccountStepKey), std::nullopt);
     EXPECT_EQ(Box->Shows.size(), 3u);
     auto stored = StoredRecord();
     ASSERT_TRUE(stored);
@@ -55,6 +58,81 @@ TEST_F(PlayerTest, ClearAndConfigurationFailuresRetryTheirOwnStep) {
     Service->Answer(true);
     EXPECT_TRUE(users.IsInitDone);
     EXPECT_EQ(Box->Shows.size(), 2u);
+}
+
+// A first start killed at each point of its account flow (only what was committed survives);
+// the next start goes on from there under the identity it had, and the starting coins come once.
+TEST_F(PlayerTest, AFirstStartKilledAnywhereResumesWhereItStoppedAndGivesTheCoinsOnce) {
+    struct Case {
+        const char* Name;
+        int Answered;     // steps answered with success before the kill
+        bool BoardSaved;  // the board's first save happened before the kill
+        Calls Next;       // what the next start asks
+        const char* Identity;
+    };
+    const Case cases[] = {
+        {"killed before registration answered", 0, false, {"Register", "Clear", "Config"}, "host-id-1"},
+        {"killed before registration answered, board saved",
+         0,
+         true,
+         {"Register", "Clear", "Config"},
+         "host-id-1"},
+        {"killed after registration", 1, false, {"Clear", "Config"}, "service-id-7"},
+        {"killed after registration, board saved", 1, true, {"Clear", "Config"}, "service-id-7"},
+        {"killed after clear", 2, false, {"Config"}, "service-id-7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UserManager& first = Wiped();
+        first.Init();
+        if (c.BoardSaved) first.SaveData();  // the level set-up saves while the flow runs
+        for (int i = 0; i < c.Answered; ++i)
+            Service->Answer(true);
+        ASSERT_TRUE(Service->IsWaiting());
+
+        UserManager& users = Fresh();  // the kill: the next launch reads what is on disk
+        users.Init();
+        EXPECT_TRUE(users.IsFirstGame);
+        EXPECT_EQ(users.UserData->UUId, c.Identity);  // what the first request of this start carries
+        EXPECT_EQ(users.UserData->SignCount, "group-9");
+        EXPECT_EQ(AnswerEveryStep(), c.Next);
+        EXPECT_TRUE(users.IsInitDone);
+        EXPECT_TRUE(Box->Shows.empty());
+        auto stored = StoredRecord();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->UUId, "service-id-7");
+        EXPECT_EQ(stored->Coin, 50);
+        EXPECT_EQ(StoredText(UserManager::AccountStepKey), std::nullopt);
+
+        // The coins are given once: spending, then the cached configuration handed out again in
+        // this run, then a later start leave the balance where the player put it.
+        users.AddCoin(-30);
+        users.UserData->ConfigS2CData->Init();
+        EXPECT_EQ(users.UserData->Coin, 20);
+        UserManager& later = Fresh();
+        later.Init();
+        EXPECT_FALSE(later.IsFirstGame);
+        EXPECT_EQ(AnswerEveryStep(), (Calls{"Config"}));
+        EXPECT_EQ(later.UserData->Coin, 20);
+    }
+}
+
+// An older build stored the identity from registration and was killed before the configuration
+// came, without any note of the step. Registering again with the device's own code gets the same
+// account back from the service, instead of a second one under the service's identity.
+TEST_F(PlayerTest, ARecordLeftUnconfiguredByAnOlderBuildRegistersAgainWithTheDeviceCode) {
+    UserData left;
+    left.UUId = "service-id-7";
+    left.SignCount = "group-9";
+    StoreText(left.ToText());
+    UserManager& users = Fresh();
+    users.Init();
+    EXPECT_TRUE(users.IsFirstGame);
+    EXPECT_EQ(HostCalls, (Calls{"getIDCode"}));
+    EXPECT_EQ(users.UserData->UUId, "host-id-1");
+    EXPECT_EQ(users.UserData->SignCount, "group-9");
+    EXPECT_EQ(AnswerEveryStep(), (Calls{"Register", "Clear", "Config"}));
+    EXPECT_EQ(StoredRecord()->Coin, 50);
 }
 
 TEST_F(PlayerTest, LaterRunWithTheServiceDownStartsOnTheStoredConfiguration) {

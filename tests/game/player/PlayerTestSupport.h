@@ -124,12 +124,40 @@ protected:
         return users;
     }
 
+    // An empty data directory and a new process state: a new install, for the next case of a table.
+    UserManager& Wiped() {
+        game::SingletonRegistry::ResetAll();
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        return Fresh();
+    }
+
+    // Answers every step the account flow asks for with success, and returns the steps asked.
+    std::vector<std::string> AnswerEveryStep() {
+        std::vector<std::string> asked;
+        while (Service->IsWaiting()) {
+            asked.push_back(Service->Calls.back());
+            Service->Answer(true);
+        }
+        return asked;
+    }
+
     // Puts a record text into the store as an earlier run would have left it.
     void StoreText(const std::string& text) {
         engine::SettingsStore store;
         ASSERT_TRUE(store.OpenInDir(_dir));
         store.Set(UserManager::StoreKey, text);
         ASSERT_TRUE(store.Save());
+    }
+
+    // The next launch on a store that holds `text` as the record.
+    UserManager& LaunchWith(const std::string& text) {
+        StoreText(text);
+        return Fresh();
+    }
+    // Where a launch at Now keeps a stored text it could not take as it was.
+    static std::string BackupKey() {
+        return std::string(UserManager::UnreadableKeyPrefix) + "." + std::to_string(Now);
     }
 
     // What the next launch would read from disk.

@@ -1,5 +1,6 @@
 #include "game/player/UserData.h"
 #include "engine/log/Log.h"
+#include "game/puzzle/rules/SavedBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,59 @@ TEST(UserDataTest, NullsKeepDefaultsQuietlyAndWrongTypesKeepThemWithOneErrorEach
     for (const char* key :
          {"\"Coin\"", "\"GuideIndex\"", "\"IsOnBGM\"", "\"GetLevelTaskIds\"", "\"Gold\"", "\"InitCoin\""})
         EXPECT_TRUE(log.HasError(key)) << key;
+}
+
+TEST(UserDataTest, ValuesTheGameCannotLayOutAreClampedInOneErrorLine) {
+    engine::LogCapture log;
+    bool changed = false;
+    auto data = UserData::FromText(
+        R"({"Level": 4, "HeZiCount": 9, "CurrentLevelHeZiCellCount": -1, "CellInfosLevel": 7,
+            "RemoveCount": -3, "UserInfo": {"GetType": 5}})",
+        nullptr, &changed);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(data->Level, 3);  // saved in the moment the stage passed 3: level 3 it is
+    EXPECT_EQ(data->HeZiCount, 8);
+    EXPECT_EQ(data->CurrentLevelHeZiCellCount, 0);
+    EXPECT_EQ(data->CellInfosLevel, 3);
+    EXPECT_EQ(data->RemoveCount, 0);
+    EXPECT_EQ(data->UserInfo->GetType, 0);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    const std::string& line = log.Errors()[0];
+    for (const char* part :
+         {"Level 4 -> 3", "HeZiCount 9 -> 8", "CurrentLevelHeZiCellCount -1 -> 0", "CellInfosLevel 7 -> 3",
+          "RemoveCount -3 -> 0", "UserInfo.GetType out of range -> 0"})
+        EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+    EXPECT_EQ(line.find("5"), std::string::npos) << line;  // the payee's channel is named, not quoted
+
+    UserData own;
+    own.Level = 3;
+    own.HeZiCount = 8;
+    own.UserInfo = ::UserInfo{"Ann", "5550100", "", "", 2};
+    EXPECT_TRUE(UserData::FromText(own.ToText(), nullptr, &changed));
+    EXPECT_FALSE(changed);
+}
+
+// No format of ours nests more than a few levels; far deeper text is refused before it is parsed.
+TEST(UserDataTest, TheRecordAndItsBoardTextRefuseNestingFarDeeperThanTheirFormats) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    for (std::size_t depth : {std::size_t(65), std::size_t(200000)}) {
+        std::string error;
+        EXPECT_FALSE(UserData::FromText(R"({"Coin": 1, "x": )" + nested(depth - 1) + "}", &error)) << depth;
+        EXPECT_EQ(error, "nested deeper than 64 levels");
+        try {
+            SavedBoard::Read(nested(depth), {9, 8, 6});
+            ADD_FAILURE() << "a board nested " << depth << " deep was read";
+        } catch (const SavedBoardError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos)
+                << e.what();
+        }
+    }
+    // 64 levels are still read, brackets inside strings do not count, and a quote escaped in a
+    // string does not end it.
+    auto at64 = UserData::FromText(R"({"Coin": 1, "x": )" + nested(63) + R"(, "s": "\"[[[[[[[[[[[["})");
+    ASSERT_TRUE(at64);
+    EXPECT_EQ(at64->Coin, 1);
 }
 
 TEST(UserDataTest, TextThatIsNoRecordGivesNothing) {

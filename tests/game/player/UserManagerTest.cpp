@@ -1,10 +1,15 @@
 #include "PlayerTestSupport.h"
 
+#include "engine/scene/Node.h"
+
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 namespace playertest {
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 TEST_F(PlayerTest, FirstRunMakesANewRecordFromTheHostCodesAndStartsRegistration) {
     UserManager& users = UserManager::Instance();
@@ -70,11 +75,17 @@ protected:
         users.UserData.emplace();
         users.UserData->Coin = 250;
         users.UserData->Gold = 10.0f;
-        users.OnRefreshCoin = [this](bool tip, int amount) {
+        users.CoinChanged.Connect(_listener, [this](bool tip, int amount) {
             Coins.push_back({tip, static_cast<float>(amount)});
-        };
-        users.OnRefreshGold = [this](bool tip, float amount) { Golds.push_back({tip, amount}); };
+        });
+        users.GoldChanged.Connect(_listener, [this](bool tip, float amount) {
+            Golds.push_back({tip, amount});
+        });
     }
+    // The main screen's counters, as far as the balances see them: a component that listens.
+    struct Counters : engine::ComponentT<Counters> {};
+    engine::Node _screen{"MainPanel"};
+    Counters& _listener = *_screen.AddComponent<Counters>();
     struct Redraw {
         bool ShowTip;
         float Amount;
@@ -139,7 +150,7 @@ TEST_F(BalanceTest, SetGoldWithATextThatIsNoNumberChangesNothing) {
 
 TEST_F(BalanceTest, AFailingRedrawIsLoggedAndTheChangeIsStillSaved) {
     UserManager& users = UserManager::Instance();
-    users.OnRefreshCoin = [](bool, int) { throw std::runtime_error("coin label gone"); };
+    users.CoinChanged.Connect(_listener, [](bool, int) { throw std::runtime_error("coin label gone"); });
     engine::LogCapture log;
     users.AddCoin(5);
     EXPECT_EQ(log.Errors().size(), 1u);
@@ -192,15 +203,14 @@ TEST_F(PlayerTest, UnreadableStoredRecordIsKeptAsideAndANewRecordStarts) {
     // Cut off mid-write, inside the payee's e-mail.
     const std::string broken =
         R"({"Coin": 9000, "Level": 3, "UserInfo": {"Name": "Maria", "Email": "maria@exam)";
-    StoreText(broken);
-    UserManager& users = Fresh();
+    UserManager& users = LaunchWith(broken);
     engine::LogCapture log;
     users.Init();
 
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_TRUE(log.HasError("cannot be read"));
     EXPECT_FALSE(log.HasError("maria")) << log.Errors()[0];
-    const std::string backupKey = std::string(UserManager::UnreadableKeyPrefix) + "." + std::to_string(Now);
+    const std::string backupKey = BackupKey();
     EXPECT_TRUE(log.HasError(backupKey));
     EXPECT_EQ(StoredText(backupKey), broken);  // on disk already, before any save of the new record
 
@@ -212,6 +222,123 @@ TEST_F(PlayerTest, UnreadableStoredRecordIsKeptAsideAndANewRecordStarts) {
     users.SaveData();
     EXPECT_EQ(StoredRecord()->UUId, "host-id-1");
     EXPECT_EQ(StoredText(backupKey), broken);
+}
+
+TEST_F(PlayerTest, StoredRecordWithoutSignCountIsAFirstStartAndIsKeptAside) {
+    const std::string texts[] = {
+        "{}",
+        R"({"UUId": "service-id-7", "SignCount": null, "Coin": 120, "ConfigS2CData": {}})",
+        R"({"UUId": "service-id-7", "SignCount": "", "Level": 3})",
+    };
+    const std::string backupKey = BackupKey();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        Wiped();
+        UserManager& users = LaunchWith(text);
+        engine::LogCapture log;
+        users.Init();
+        EXPECT_EQ(log.Errors().size(), 1u);
+        EXPECT_TRUE(log.HasError("has no SignCount"));
+        EXPECT_EQ(StoredText(backupKey), text);
+        EXPECT_TRUE(users.IsFirstGame);
+        EXPECT_EQ(HostCalls, (std::vector<std::string>{"getGroupCode", "getIDCode"}));
+        EXPECT_EQ(users.UserData->SignCount, "group-9");
+        EXPECT_EQ(users.UserData->UUId, "host-id-1");
+        EXPECT_EQ(AnswerEveryStep(), (std::vector<std::string>{"Register", "Clear", "Config"}));
+        EXPECT_TRUE(users.IsInitDone);
+        EXPECT_EQ(StoredRecord()->Coin, 50);
+    }
+}
+
+// Whatever a reading drops, resets or brings into range, the game goes on with what it read and
+// the stored text is on disk under its own key first, as for a record that cannot be read.
+TEST_F(PlayerTest, ValuesResetOrClampedOnReadingKeepTheStoredTextAside) {
+    struct Case {
+        const char* Key;
+        const char* Value;  // JSON put under Key in a registered record
+        std::function<void(const UserData&)> Check;
+        const char* Hidden;  // must not appear in the error lines
+    };
+    const Case cases[] = {
+        {"Coin", R"("900")", [](const UserData& d) { EXPECT_EQ(d.Coin, 0); }, nullptr},
+        {"Coin", "1099511627776", [](const UserData& d) { EXPECT_EQ(d.Coin, 0); }, nullptr},
+        {"Level", "-5", [](const UserData& d) { EXPECT_EQ(d.Level, 1); }, nullptr},
+        {"Level", "0", [](const UserData& d) { EXPECT_EQ(d.Level, 1); }, nullptr},
+        {"Level", "4", [](const UserData& d) { EXPECT_EQ(d.Level, 3); }, nullptr},
+        {"HeZiCount", "0", [](const UserData& d) { EXPECT_EQ(d.HeZiCount, 7); }, nullptr},
+        {"HeZiCount", "12", [](const UserData& d) { EXPECT_EQ(d.HeZiCount, 8); }, nullptr},
+        {"UndoCount", "-2", [](const UserData& d) { EXPECT_EQ(d.UndoCount, 0); }, nullptr},
+        {"CurrentLevelHeZiCellCount", "40",
+         [](const UserData& d) { EXPECT_EQ(d.CurrentLevelHeZiCellCount, 8); }, nullptr},
+        {"LastReportRemoveTimes", "9", [](const UserData& d) { EXPECT_EQ(d.LastReportRemoveTimes, 5); },
+         nullptr},
+        {"GetLevelTaskIds", R"([1, "two"])",
+         [](const UserData& d) { EXPECT_EQ(d.GetLevelTaskIds, (std::vector<int32_t>{1})); }, nullptr},
+        {"UserInfo", R"({"Name": "Ann", "Number": 5550100, "GetType": 0})",
+         [](const UserData& d) { EXPECT_EQ(d.UserInfo->Number, ""); }, "5550100"},
+        {"UserInfo", R"({"Name": "Ann", "Number": "5550100", "GetType": 777})",
+         [](const UserData& d) { EXPECT_EQ(d.UserInfo->GetType, 0); }, "777"},
+    };
+    const std::string backupKey = BackupKey();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Key) + " = " + c.Value);
+        Wiped();
+        UserData registered;
+        registered.UUId = "service-id-7";
+        registered.SignCount = "group-9";
+        registered.ConfigS2CData = ConfigS2CData{};
+        registered.TotalRemoveTimes = 5;
+        auto json = registered.ToJson();
+        json[c.Key] = Json::parse(c.Value);
+        const std::string text = json.dump();
+        UserManager& users = LaunchWith(text);
+        engine::LogCapture log;
+        users.Init();
+        c.Check(*users.UserData);
+        EXPECT_EQ(users.UserData->UUId, "service-id-7");  // the rest of the record goes on as it was
+        EXPECT_EQ(Service->Calls, (std::vector<std::string>{"Config"}));
+        EXPECT_EQ(StoredText(backupKey), text);
+        EXPECT_TRUE(log.HasError(c.Key));
+        EXPECT_TRUE(log.HasError(backupKey));
+        if (c.Hidden) {
+            for (const auto& line : log.Errors())
+                EXPECT_EQ(line.find(c.Hidden), std::string::npos) << line;
+        }
+
+        // Once saved in its mended form, the record reads cleanly: no second copy.
+        Service->Answer(true);
+        UserManager& next = Fresh();
+        engine::LogCapture quiet;
+        next.Init();
+        EXPECT_TRUE(quiet.Errors().empty()) << quiet.Errors()[0];
+        c.Check(*next.UserData);
+    }
+}
+
+TEST_F(PlayerTest, ARecordOfTheGamesOwnWritingIsKeptNowhereElse) {
+    StoreRegisteredRecord([](UserData& data) {
+        data.Level = 3;
+        data.HeZiCount = 8;
+        data.UserInfo = ::UserInfo{"Ann", "5550100", "ann@mail.example", "", 2};
+    });
+    UserManager& users = Fresh();
+    engine::LogCapture log;
+    users.Init();
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_EQ(users.Store().Keys(), (std::vector<std::string>{UserManager::StoreKey}));
+}
+
+TEST_F(PlayerTest, ARecordNestedFarDeeperThanItsFormatIsKeptAsideUnread) {
+    const std::string deep =
+        R"({"Coin": 5, "x": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    UserManager& users = LaunchWith(deep);
+    engine::LogCapture log;
+    users.Init();
+    EXPECT_TRUE(log.HasError("nested deeper than 64 levels"));
+    EXPECT_EQ(StoredText(BackupKey()), deep);
+    EXPECT_TRUE(users.IsFirstGame);
+    EXPECT_EQ(users.UserData->Coin, 0);
+    EXPECT_EQ(Service->Calls, (std::vector<std::string>{"Register"}));
 }
 
 TEST_F(PlayerTest, WithoutAnOpenedStoreTheRecordLivesInMemoryAndSaysSo) {

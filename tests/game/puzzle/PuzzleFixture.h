@@ -17,6 +17,7 @@
 #include "game/app/core/TimeUtils.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
+#include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/rules/BoxRules.h"
 #include "game/puzzle/rules/ListUtil.h"
 #include "game/tables/TableManager.h"
@@ -110,6 +111,7 @@ protected:
         game::SingletonRegistry::ResetAll();
         engine::Templates::ClearCache();
         engine::RegisterUiComponents();
+        RegisterPuzzleComponents();
         engine::EventSystem::Instance().Reset();
         Loop().Init();
         Loop().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
@@ -186,6 +188,7 @@ protected:
     // The scene as the game has it: the board template under the scene root component.
     void BuildScene() {
         engine::Node* game = Loop().Scene()->CreateChild("Game");
+        game->StretchToParent();  // as in the main scene: the board fills the canvas
         Root = game->AddComponent<BoardRoot>();
         engine::Node* board = engine::Templates::Instantiate("scenes/Board", game);
         ASSERT_NE(board, nullptr) << "scenes/Board did not load";

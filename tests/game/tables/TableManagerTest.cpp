@@ -90,12 +90,16 @@ TEST_F(TablesTest, KeysOfTheWrongKindAreErrorsAndNullOrUnknownKeysAreNot) {
     EXPECT_EQ(tm.LevelTable->list[0].type, "");
     EXPECT_EQ(tm.TextTable->list[0].Index, 1);
 
+    // A row that would load, but with a member nested far deeper than any table of ours.
+    const std::string deep =
+        R"({"list":[{"layer":"1","extra":)" + std::string(200000, '[') + std::string(200000, ']') + "}]}";
     struct Case {
         const char* entry;
         const char* json;
         const char* message;
     };
     const Case cases[] = {
+        {"level.json", deep.c_str(), "entry 'level.json': not valid JSON: nested deeper than 64 levels"},
         {"text.json", R"({"list":[{"Index":1,"en":"a"},{"Index":"2"}]})",
          "entry 'text.json': list[1].Index is not a 32-bit integer"},
         {"text.json", R"({"list":[{"Index":4294967296}]})", "list[0].Index is not a 32-bit integer"},

@@ -6,6 +6,7 @@
 #include "game/ui/UIMessageBox.h"
 
 #include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ProgressBar.h"
 
 #include <any>
@@ -241,17 +242,21 @@ TEST_F(PopTipTest, ATipRisesForASecondThenGoes) {
 }
 
 TEST_F(PopTipTest, TheStateForAutomationListsWhatIsOnScreen) {
+    ui->ShowPanel<StillPanel>();
     ui->ShowPanel<LifePanel>();
     ui->SetMask(true, -1, "Hold on");
     ui->ShowPopTip(65, std::vector<std::string>{});
+    ui->ShowPopTip("plain words");
     ui->SetLoadingPanel(true);
     const nlohmann::json state = ui->State();
-    EXPECT_EQ(state["open"], nlohmann::json::array({"LifePanel"}));
+    // Panels in the order they were opened, not by name.
+    EXPECT_EQ(state["open"], nlohmann::json::array({"StillPanel", "LifePanel"}));
     EXPECT_EQ(state["mask"]["count"], 1);
     EXPECT_EQ(state["mask"]["active"], true);
     EXPECT_EQ(state["mask"]["tip"], true);
     EXPECT_EQ(state["loading"]["visible"], true);
-    EXPECT_EQ(state["popTips"], nlohmann::json::array({"The box is full!"}));
+    EXPECT_EQ(state["popTips"], (nlohmann::json::array({{{"id", 65}, {"text", "The box is full!"}},
+                                                        {{"id", -1}, {"text", "plain words"}}})));
     EXPECT_EQ(state["messageBox"]["visible"], false);
 }
 
@@ -310,6 +315,61 @@ TEST_F(MessageBoxTest, ShownTwiceOkRunsOnlyTheLatestCallback) {
     Tap(box->Ok->GetNode());
     EXPECT_EQ(retries, 2);
     EXPECT_FALSE(box->GetNode()->ActiveSelf());
+}
+
+TEST_F(MessageBoxTest, OpensAndClosesWithThePanelAnimationAndIsClosedTheMomentOkIsPressed) {
+    ui->Init();
+    MessagePanel* box = ui->MessagePanel.Get();
+    engine::Node* main = box->GetNode()->Find("main");
+    auto* backdrop = box->GetNode()->GetComponent<engine::Image>();
+    const float dim = backdrop->Alpha();
+    int ran = 0;
+    box->Show(81, [&] { ++ran; });
+    EXPECT_EQ(main->LocalScale().X, 0.f) << "it scales in from nothing";
+    EXPECT_EQ(backdrop->Alpha(), 0.f);
+    Seconds(BasePanel::AnimationSeconds * 0.6);
+    EXPECT_GT(main->LocalScale().X, 0.5f);
+    Seconds(BasePanel::AnimationSeconds * 0.5);
+    EXPECT_FLOAT_EQ(main->LocalScale().X, 1.f);
+    EXPECT_FLOAT_EQ(backdrop->Alpha(), dim);
+    box->Show(82, [&] { ran += 10; });  // already up: the text changes, nothing swings
+    EXPECT_FLOAT_EQ(main->LocalScale().X, 1.f);
+
+    // OK: closed at once, callback run at once; a copy scales out over it and lets touches by.
+    const engine::Vec2 ok = ScreenCentre(box->Ok->GetNode());
+    Tap(ok);
+    EXPECT_EQ(ran, 10);
+    EXPECT_FALSE(box->GetNode()->ActiveSelf());
+    engine::Node* closing = box->GetNode()->Parent()->Find(MessagePanel::ClosingName);
+    ASSERT_NE(closing, nullptr);
+    engine::Handle<engine::Node> closingHandle(closing);
+    engine::Node* closingMain = closing->Find("main");
+    ASSERT_NE(closingMain, nullptr);
+    EXPECT_EQ(closingMain->Find("Tip")->GetComponent<engine::Label>()->Text, "The service is busy.");
+    const engine::Node* hit = engine::EventSystem::Instance().HitTest(ok);
+    EXPECT_TRUE(hit == nullptr || !(hit == closing || hit->IsChildOf(closing)))
+        << "the closing copy took a touch";
+    const float early = closingMain->LocalScale().X;
+    Seconds(BasePanel::AnimationSeconds * 0.7);
+    ASSERT_TRUE(closingHandle);
+    EXPECT_LT(closingMain->LocalScale().X, early);
+    Seconds(BasePanel::AnimationSeconds * 0.5);
+    EXPECT_FALSE(closingHandle) << "the copy outlived its animation";
+
+    // Shown again while the copy is still on its way out: the copy goes and the box swings in.
+    box->Show(81, [&] { ++ran; });
+    Seconds(0.3);
+    Tap(box->Ok->GetNode());
+    EXPECT_EQ(ran, 11);
+    closingHandle = engine::Handle<engine::Node>(box->GetNode()->Parent()->Find(MessagePanel::ClosingName));
+    ASSERT_TRUE(closingHandle);
+    box->Show(82, [&] { ran += 100; });
+    EXPECT_FALSE(closingHandle);
+    EXPECT_EQ(main->LocalScale().X, 0.f);
+    Seconds(0.3);
+    EXPECT_FLOAT_EQ(main->LocalScale().X, 1.f);
+    Tap(box->Ok->GetNode());
+    EXPECT_EQ(ran, 111);
 }
 
 TEST_F(MessageBoxTest, InitPicksTheLabelsLanguageFromThePlayer) {

@@ -98,11 +98,15 @@ TEST_F(ScreenshotTest, LoadingScreenMessageBoxAndPopTip) {
 
     ui->MessagePanel->Show(
         81, [] {}, "#1");
-    Frames(2);
+    Seconds(0.06);
+    Shoot("ui_message_opening.png");
+    Seconds(0.25);  // the opening swing is over
     Shoot("ui_message.png");
     ui->SetLoadingPanel(false);
     ui->MessagePanel->OkCallback();
-    Seconds(0.3);
+    Seconds(0.12);
+    Shoot("ui_message_closing.png");
+    Seconds(0.2);
 
     ui->SetMask(true, -1, TableManager::GetTextById(207));
     ui->ShowPopTip(65, std::vector<std::string>{});

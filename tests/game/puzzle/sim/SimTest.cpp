@@ -2,6 +2,8 @@
 // their seeds, the economy pays what the service's rules pay, and the command line refuses bad
 // input with one clear line.
 #include "game/puzzle/rules/BoardDeal.h"
+#include "service/src/ServiceHandler.h"
+#include "service/src/SqliteStore.h"
 #include "tests/game/puzzle/rules/BoardInvariants.h"
 #include "tests/game/puzzle/rules/ShippedLevelTable.h"
 #include "tools/sim/EconomyModel.h"
@@ -9,6 +11,8 @@
 #include "tools/sim/ProgressBar.h"
 #include "tools/sim/SimChart.h"
 #include "tools/sim/SimStudy.h"
+
+#include <nlohmann/json.hpp>
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -103,38 +108,107 @@ TEST(LifeSimulator, ALifeReplaysFromItsSeedAndTheModelsRankAsExpected) {
     EXPECT_LT(triples[1], triples[2]);
 }
 
-TEST(EconomyModel, PaysWhatTheServicesRulesPay) {
-    service::EconomySettings settings;  // 0.50 a triple at first, halving every 20.00, offers of 10 triples
-    EconomyModel economy(settings);
+// The reference service itself, in process, played as the game plays it: every FPOP1-th triple
+// asks for an offer and claims it with the triples since the last report; a won board reports.
+class ServicePlayer {
+public:
+    explicit ServicePlayer(const service::EconomySettings& settings) {
+        std::string error;
+        if (!_store.Open(":memory:", _now, error)) ADD_FAILURE() << error;
+        _handler = std::make_unique<service::ServiceHandler>(
+            _store, settings, service::ServiceHandler::DefaultMaxBodyBytes, [this] { return _now; });
+        _uuid =
+            Post("/inter/app/reg/data", R"({"ver-code":"1","squ-uuid":"sim-device"})")["bizResp"]["squUuid"];
+        _every = settings.Config.FPOP1;
+    }
+    void Play(std::int64_t triples, bool cleared) {
+        for (std::int64_t t = 0; t < triples; ++t) {
+            ++_unreported;
+            ++_levelTriples;
+            if (_every == 0 || (_every > 0 && _levelTriples % _every != 0)) continue;
+            const auto offer = Post("/inter/shelves/encourage/sshow", Body());
+            if (std::stod(offer["bizResp"]["amt"].get<std::string>()) <= 0) continue;
+            Claim(Post("/inter/shelves/encourage/sdraw",
+                       Body(R"(,"req-val":)" + std::to_string(_unreported) + R"(,"der-type":0)")));
+        }
+        if (cleared) {
+            Claim(Post("/inter/shelves/level/report", Body(R"(,"req-val":)" + std::to_string(_unreported))));
+            _levelTriples = 0;
+        }
+        _now += 600;  // a life takes minutes: the service's allowance of triples never binds
+    }
+    void NewDay() { _now = (_now / 86400 + 1) * 86400 + 8 * 3600; }  // the next (UTC) day's morning
+    std::int64_t Balance() const { return _balance; }
+
+private:
+    nlohmann::json Post(const std::string& path, const std::string& body) {
+        const std::string code = "code" + std::to_string(++_requests);  // fresh on every attempt
+        const std::string full = "/goods" + path;
+        const auto answer = _handler->Handle({full, {code}, {"install"}, body});
+        return nlohmann::json::parse(answer.Body);
+    }
+    std::string Body(const std::string& more = "") const {
+        return R"({"ver-code":"1","squ-uuid":")" + _uuid + "\"" + more + "}";
+    }
+    void Claim(const nlohmann::json& answer) {
+        _unreported = 0;  // the game moves its report mark when it sends
+        if (answer.value("bizCode", "") == "SUC-CODE")
+            _balance = service::EconomyRules::ToCents(std::stod(answer["bizResp"]["bal"].get<std::string>()));
+    }
+
+    service::SqliteStore _store;
+    std::unique_ptr<service::ServiceHandler> _handler;
+    std::int64_t _now = 1'700'000'000;
+    std::string _uuid;
+    int _requests = 0;
+    std::int32_t _every = 5;
+    std::int64_t _unreported = 0, _levelTriples = 0, _balance = 0;
+};
+
+TEST(EconomyModel, PaysWhatTheServiceItselfPays) {
+    struct Case {
+        const char* name;
+        std::function<void(service::EconomySettings&)> tune;
+    };
+    const Case cases[] = {
+        {"the defaults", [](service::EconomySettings&) {}},
+        {"two offers a day", [](service::EconomySettings& s) { s.SpecialRewardsPerDay = 2; }},
+        {"every triple special", [](service::EconomySettings& s) { s.Config.FPOP1 = -1; }},
+        {"no specials, a flat rate",
+         [](service::EconomySettings& s) {
+             s.Config.FPOP1 = 0;
+             s.GoldHalvingBalance = 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service::EconomySettings settings;
+        c.tune(settings);
+        EconomyModel economy(settings);
+        EconomyModel::Player model;
+        ServicePlayer real(settings);
+        PuzzleRandom random(3);
+        for (int day = 0; day < 4; ++day) {
+            economy.NewDay(model);
+            real.NewDay();
+            for (int life = 0; life < 5; ++life) {
+                const std::int64_t triples = random.Range(0, 90);
+                const bool cleared = random.Range(0, 4) == 0;
+                economy.PlayLife(model, triples, cleared);
+                real.Play(triples, cleared);
+                ASSERT_EQ(model.Balance, real.Balance()) << "day " << day << " life " << life;
+            }
+        }
+        EXPECT_GT(model.Balance, 0);
+    }
+    // By hand, at a flat 0.50: the 5th triple's offer is 10 triples (5.00), its claim the five (2.50).
+    service::EconomySettings flat;
+    flat.GoldHalvingBalance = 0;
+    EconomyModel economy(flat);
     EconomyModel::Player p;
-    // Triples 1 to 4 pay nothing yet; the 5th asks for an offer of 10 x 0.50 and its claim credits
-    // the five at 0.50: 7.50.
     EXPECT_EQ(economy.PlayLife(p, 4, false), 0);
     EXPECT_EQ(economy.PlayLife(p, 1, false), 750);
-    // At 7.50 a triple is worth 0.50 x 2^(-7.5/20) = 0.39: five of them and an offer of ten.
-    EXPECT_EQ(economy.PlayLife(p, 5, false), 15 * 39);
-    EXPECT_EQ(p.Balance, 1335);
-    EXPECT_EQ(p.OffersToday, 2);
-
-    // After the day's offers, triples wait for the next day's first claim (at most 500 a report).
-    settings.SpecialRewardsPerDay = 1;
-    settings.GoldHalvingBalance = 0;  // a flat 0.50
-    EconomyModel capped(settings);
-    EconomyModel::Player q;
-    EXPECT_EQ(capped.PlayLife(q, 10, false), 750);  // the 10th triple gets no offer: 5 wait
-    EXPECT_EQ(q.Unreported, 5);
-    capped.NewDay(q);
-    EXPECT_EQ(capped.PlayLife(q, 5, false), 10 * 50 + 500);
-    EXPECT_EQ(q.Unreported, 0);
-
-    // A won board reports the level: its triples and the level bonus; FPOP1 0 asks for nothing.
-    settings.Config.FPOP1 = 0;
-    EconomyModel reports(settings);
-    EconomyModel::Player r;
-    EXPECT_EQ(reports.PlayLife(r, 7, false), 0);
-    EXPECT_EQ(reports.PlayLife(r, 2, true), 9 * 50 + 20);
-    EXPECT_EQ(r.LevelTriples, 0);
-    EXPECT_FALSE(reports.CanWithdraw(r));
+    EXPECT_EQ(p.OffersToday, 1);
 }
 
 TEST(SimStudy, SummariesAndTheDaysToWithdraw) {

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Slow clients against the service program, over loopback only and bounded in count and time.
+
+  bench/service/slow_clients.py PROGRAM [--slow 8] [--seconds 12] [--every 2]
+
+Starts PROGRAM (a shelfmatch-service build) on a free port with a fresh SQLite file, opens --slow
+connections that each send one header line every --every seconds, and meanwhile sends the game's
+requests from one more client, each with a 1 s time-out. Prints how many were answered and how
+fast: a service whose workers the slow clients hold answers few or none.
+"""
+import argparse
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+def post(port, body, code, timeout=1.0):
+    data = json.dumps(body).encode()
+    head = (f"POST /goods/inter/shelves/encourage/listing HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            f"sign-code: {code}\r\nsign-count: group-01\r\nContent-Type: application/json\r\n"
+            f"Content-Length: {len(data)}\r\nConnection: close\r\n\r\n").encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
+        s.settimeout(timeout)
+        s.sendall(head + data)
+        answer = b""
+        while True:
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            answer += chunk
+    return answer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("--slow", type=int, default=8)
+    parser.add_argument("--seconds", type=float, default=12.0)
+    parser.add_argument("--every", type=float, default=2.0)
+    args = parser.parse_args()
+
+    folder = tempfile.mkdtemp(prefix="shelfmatch-slow-")
+    service = subprocess.Popen([args.program, "--port", "0", "--db", os.path.join(folder, "players.db")],
+                               stdout=subprocess.PIPE, text=True)
+    line = service.stdout.readline()
+    port = int(line.split("://")[1].split(":")[1].split(" ")[0])
+
+    # Register through the register endpoint (the listing below needs an identity).
+    body = {"ver-code": "100", "squ-uuid": "slow-probe-device"}
+    data = json.dumps(body).encode()
+    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
+        s.sendall((f"POST /goods/inter/app/reg/data HTTP/1.1\r\nHost: x\r\nsign-code: reg-1\r\n"
+                   f"sign-count: group-01\r\nContent-Length: {len(data)}\r\nConnection: close\r\n\r\n").encode() + data)
+        answer = b""
+        while not answer.endswith(b"}"):
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            answer += chunk
+    uuid = json.loads(answer.split(b"\r\n\r\n", 1)[1])["bizResp"]["squUuid"]
+
+    stop = time.monotonic() + args.seconds
+    cut = []
+
+    def trickle(index):
+        s = socket.create_connection(("127.0.0.1", port), timeout=5)
+        try:
+            s.sendall(b"POST /goods/inter/shelves/encourage/listing HTTP/1.1\r\n")
+            n = 0
+            while time.monotonic() < stop:
+                time.sleep(args.every)
+                n += 1
+                s.sendall(f"X-Slow-{n}: {index}\r\n".encode())
+        except OSError:
+            cut.append(index)
+        finally:
+            s.close()
+
+    slow = [threading.Thread(target=trickle, args=(i,)) for i in range(args.slow)]
+    for t in slow:
+        t.start()
+    time.sleep(0.5)
+    asked = answered = 0
+    latencies = []
+    while time.monotonic() < stop - 0.5:
+        asked += 1
+        started = time.monotonic()
+        try:
+            if b" 200 " in post(port, {"ver-code": "100", "squ-uuid": uuid}, f"probe-{asked}"):
+                answered += 1
+                latencies.append((time.monotonic() - started) * 1000)
+        except OSError:
+            pass
+        time.sleep(0.2)
+    for t in slow:
+        t.join()
+    service.terminate()
+    service.wait()
+    latencies.sort()
+    median = latencies[len(latencies) // 2] if latencies else float("nan")
+    slowest = latencies[-1] if latencies else float("nan")
+    print(f"{args.slow} slow clients (a header line every {args.every} s) for {args.seconds} s: "
+          f"{answered} of {asked} requests answered within 1 s (median {median:.1f} ms, slowest {slowest:.1f} ms); "
+          f"{len(cut)} slow clients cut off")
+
+
+if __name__ == "__main__":
+    sys.exit(main())

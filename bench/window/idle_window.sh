@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# How much a window on a still board costs: runs the real game window under Xvfb for a while
+# (default 10 s after start-up settles), then reports CPU as a percentage of one core and the
+# peak resident memory, once with SDL's default render driver and once with its software driver.
+#
+#   bench/window/idle_window.sh [BINARY] [SECONDS]
+# BINARY defaults to the release build (build/release/platform/desktop/shelfmatch).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BIN=${1:-build/release/platform/desktop/shelfmatch}
+SECONDS_IDLE=${2:-10}
+[ -x "$BIN" ] || { echo "no game binary at $BIN (build the release preset first)"; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/install-deps.sh installs it)"; exit 1; }
+TICK=$(getconf CLK_TCK)
+
+measure() {
+  local driver=$1 data pid t0 t1 s0 s1 hwm
+  data=$(mktemp -d)
+  # The window opens on a virtual 1080x1920 screen; no sound card: the dummy audio driver.
+  env SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER=$driver} \
+    xvfb-run -a -s "-screen 0 1080x1920x24" "$BIN" --data-dir "$data" >/dev/null 2>&1 &
+  local runner=$!
+  # The game process is the xvfb-run child named after the binary.
+  for _ in $(seq 100); do
+    pid=$(pgrep -n -f "^$BIN --data-dir $data" || true)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || { echo "the game did not start"; kill $runner 2>/dev/null; return 1; }
+  sleep 5  # start-up: registration with the embedded service, first frames
+  read -r t0 < <(awk '{print $14+$15}' /proc/$pid/stat)
+  s0=$(date +%s.%N)
+  sleep "$SECONDS_IDLE"
+  read -r t1 < <(awk '{print $14+$15}' /proc/$pid/stat)
+  s1=$(date +%s.%N)
+  hwm=$(awk '/VmHWM/{print $2}' /proc/$pid/status)
+  kill "$pid" 2>/dev/null || true
+  wait $runner 2>/dev/null || true
+  rm -rf "$data"
+  awk -v d="${driver:-default}" -v t0=$t0 -v t1=$t1 -v s0=$s0 -v s1=$s1 -v tick=$TICK -v hwm=$hwm \
+    'BEGIN{printf "%-10s cpu %6.2f %% of one core   peak resident %6.1f MB\n", d, (t1-t0)/tick/(s1-s0)*100, hwm/1024}'
+}
+
+echo "still board, ${SECONDS_IDLE} s, $(basename "$BIN")"
+measure ""
+measure software

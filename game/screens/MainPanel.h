@@ -1,0 +1,89 @@
+// The play screen, open for the whole run: balances with their gain effects, the three tools,
+// the buttons to the other screens, the floating lucky box, the winners ticker, and the curtain
+// the shuffle closes over the shelves. When it is refreshed on a lost level it offers the revive
+// or the level-failed panel.
+#pragma once
+
+#include "game/screens/ScreenPanel.h"
+
+#include "engine/scene/Handle.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+#include <functional>
+#include <vector>
+
+class MainPanel : public engine::ComponentT<MainPanel, ScreenPanel> {
+public:
+    // Tool buttons (each with children "Image", "Add" and "Count/Value").
+    engine::Handle<engine::Button> RemoveBtn, UndoBtn, RefreshBtn;
+    engine::Handle<engine::Button> GoldGetBtn;  // its parent is the gold group
+    engine::Handle<engine::Button> CoinGetBtn;  // its parent is the coin-get group
+    engine::Handle<engine::Button> RankingBtn, InfoBtn, TaskBtn, ReplayBtn, SettingBtn;
+    engine::Handle<engine::Button> LuckyBoxBtn;          // its parent carries it across the screen
+    engine::Handle<engine::Button> PMDBtn;               // opens and closes the winners list
+    engine::Handle<engine::Image> GoldImage, CoinImage;  // parents: the counters that pulse
+    engine::Handle<engine::Node> PMDObj;                 // the ticker strip other panels copy
+    engine::Handle<engine::Node> PMDPro;                 // the winners ticker
+    engine::Handle<engine::Label> GoldText, CoinText;
+    engine::Handle<engine::Label> GoldGetTip;  // inside the withdrawal hint bubble (its parent)
+    engine::Handle<engine::Node> ChuangLian;   // the curtain: children "Left" and "Right"
+    std::vector<engine::Handle<engine::Node>> TaskRedPoints;
+    engine::Handle<engine::Node> InfoRedPoints;
+    engine::Handle<engine::Label> CoinGetPoints;  // nothing writes it
+
+    static constexpr float CurtainOpenX = 1500, CurtainClosedX = 340;  // local x of the halves
+    static constexpr float CurtainSeconds = 1;
+    static constexpr float LuckyBoxStartX = -900, LuckyBoxEndX = 900;
+    static constexpr float LuckyBoxStartDelay = 5, LuckyBoxCrossSeconds = 20;
+    static constexpr float LuckyBoxBobY = -100, LuckyBoxBobSeconds = 2.25f;
+    static constexpr int LuckyBoxBobLoops = 10;
+
+    bool PlayAnimator() const override { return false; }
+    void Init() override;
+    void Refresh() override;
+    void Update(float dt) override;
+    void BindRefs(const engine::TemplateRefs& refs) override;
+
+    // Redraw a balance; with isShowTip also the gain: counter pulse and a rising "+amount".
+    void RefreshGold(bool isShowTip = false, double addGold = 0.0);
+    void RefreshCoin(bool isShowTip = false, double addCoin = 0.0);
+    void SetDaoJuState();
+    void RefreshTaskRedPoint();
+    // Closes (isToCenter) or opens the curtain; `callback` runs a moment after it arrives.
+    void ChuangLianTween(bool isToCenter, std::function<void()> callback);
+    void RefreshGoldGetTip();
+    void RefreshCoinGetRedPoint() {}
+
+    // Button actions.
+    void GoldGet();
+    void Remove();
+    void Undo();
+    void RefreshCell();
+    void CoinGet();
+    void Ranking();
+    void Info();
+    void Task();
+    void Replay();
+    void Setting();
+    void LuckyBox();
+    void PMD();
+
+    // The lucky box: back to waiting, crossing again after `delayTime` seconds (and its start delay).
+    void ResetLuckBox(float delayTime);
+    void SetLuckyBox();
+
+    bool IsWinnersListOpen() const { return _isOpenPMD; }
+
+private:
+    void UseTool(int kind);
+    void Pulse(engine::Node* group, engine::Image* icon, engine::Label* text, std::string gain);
+    void Show(const char* panel);
+
+    float _goldGetTipRemainTime = 0;
+    engine::TweenHandle _luckyBoxTween1, _luckyBoxTween2;
+    bool _isOpenPMD = false;
+    int _luckyBoxCycle = 0;  // a wait belongs to the cycle it was started in
+};

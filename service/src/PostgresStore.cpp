@@ -1,0 +1,101 @@
+#include "service/src/PostgresStore.h"
+
+#include "service/src/StoreLayout.h"
+
+#include <chrono>
+
+namespace service {
+
+PostgresStore::PostgresStore(int connections) : _limit(connections < 1 ? 1 : connections) {}
+
+PostgresStore::~PostgresStore() = default;
+
+bool PostgresStore::Open(const std::string& database, int64_t now, std::string& error) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _idle.clear();
+        _open = 0;
+        _uri = database;
+    }
+    try {
+        auto connection = Take();
+        StoreLayout::Meta meta = StoreLayout::Prepare(*connection, now, Redacted(database));
+        _seed = meta.Seed;
+        _openedAt = meta.OpenedAt;
+        Give(std::move(connection));
+        return true;
+    } catch (const StoreError& e) {
+        error = e.what();
+        std::lock_guard<std::mutex> lock(_mutex);
+        _idle.clear();
+        _open = 0;
+        return false;
+    }
+}
+
+std::unique_ptr<PgConnection> PostgresStore::Take() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        if (!_idle.empty()) {
+            auto connection = std::move(_idle.back());
+            _idle.pop_back();
+            return connection;
+        }
+        if (_open < _limit) break;
+        // Every connection is busy: requests wait their turn, never beyond the read of a request.
+        if (!_returned.wait_for(lock, std::chrono::seconds(10),
+                                [&] { return !_idle.empty() || _open < _limit; }))
+            throw StoreError("no database connection came free within 10 s");
+    }
+    ++_open;
+    std::string uri = _uri;
+    lock.unlock();
+    try {
+        return std::make_unique<PgConnection>(uri);
+    } catch (...) {
+        std::lock_guard<std::mutex> relock(_mutex);
+        --_open;
+        _returned.notify_one();
+        throw;
+    }
+}
+
+void PostgresStore::Give(std::unique_ptr<PgConnection> connection) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    // A connection the server dropped (a restart, a killed backend) is not reused.
+    if (connection && connection->IsUsable())
+        _idle.push_back(std::move(connection));
+    else
+        --_open;
+    _returned.notify_one();
+}
+
+bool PostgresStore::Ping(std::string& error) {
+    try {
+        auto connection = Take();
+        try {
+            connection->Query("SELECT count(*) FROM meta");  // the layout is there and readable
+        } catch (...) {
+            Give(std::move(connection));
+            throw;
+        }
+        Give(std::move(connection));
+        return true;
+    } catch (const StoreError& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+void PostgresStore::Run(const std::function<void(StoreSession&)>& work) {
+    auto connection = Take();
+    try {
+        RunWithRetries(*connection, work);
+    } catch (...) {
+        Give(std::move(connection));
+        throw;
+    }
+    Give(std::move(connection));
+}
+
+}  // namespace service

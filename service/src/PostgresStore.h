@@ -1,0 +1,42 @@
+// The players in a PostgreSQL database that several service processes may share: a pool of
+// connections, one per transaction running at once. Each request's transaction locks the rows
+// of the player it reads (SELECT ... FOR UPDATE), so requests of one player run one after the
+// other across every process; a deadlock or a key taken meanwhile runs the transaction again.
+#pragma once
+
+#include "service/src/PgConnection.h"
+#include "service/src/PlayerStore.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace service {
+
+class PostgresStore : public PlayerStore {
+public:
+    explicit PostgresStore(int connections = 8);
+    ~PostgresStore() override;
+
+    bool Open(const std::string& database, int64_t now, std::string& error) override;
+    bool Ping(std::string& error) override;
+
+protected:
+    void Run(const std::function<void(StoreSession&)>& work) override;
+
+private:
+    // A connection for one transaction: an idle one, a new one while fewer than the limit are
+    // open, else the next one handed back. Throws StoreError when none can be made.
+    std::unique_ptr<PgConnection> Take();
+    void Give(std::unique_ptr<PgConnection> connection);
+
+    std::string _uri;
+    int _limit;
+    std::mutex _mutex;
+    std::condition_variable _returned;
+    std::vector<std::unique_ptr<PgConnection>> _idle;
+    int _open = 0;  // connections in use or idle
+};
+
+}  // namespace service

@@ -1,0 +1,42 @@
+// The SQLite kind of database connection: one file (or ":memory:"), WAL with full syncs, so an
+// answered credit or withdrawal survives a power cut. Not thread-safe: its store guards it.
+#pragma once
+
+#include "service/src/SqlConnection.h"
+#include "service/src/SqliteStatement.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace service {
+
+class SqliteConnection : public SqlConnection {
+public:
+    // Opens or creates the file; throws StoreError when it cannot be used.
+    explicit SqliteConnection(const std::string& path);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    SqlRows Query(const char* sql, std::initializer_list<SqlValue> params = {}) override;
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+    const char* LockClause() const override { return ""; }  // BEGIN IMMEDIATE holds the file
+    const char* KeyType() const override { return "INTEGER PRIMARY KEY"; }
+    const char* IntType() const override { return "INTEGER"; }
+    int64_t LayoutVersion() override;
+    void SetLayoutVersion(int64_t version) override;
+    void LockLayout() override {}  // the write transaction already excludes every other writer
+
+private:
+    SqliteStatement& Statement(const char* sql);
+
+    sqlite3* _db = nullptr;
+    std::map<std::string, std::unique_ptr<SqliteStatement>, std::less<>> _statements;
+};
+
+}  // namespace service

@@ -1,0 +1,90 @@
+#include "service/src/StoreLayout.h"
+
+#include <random>
+
+namespace service {
+namespace {
+
+// The layout's statements name column types as {key} and {int}; each kind of database spells them.
+std::string Spell(std::string text, const SqlConnection& sql) {
+    for (auto [word, type] :
+         {std::pair{std::string("{key}"), sql.KeyType()}, {std::string("{int}"), sql.IntType()}}) {
+        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at))
+            text.replace(at, word.size(), type);
+    }
+    return text;
+}
+
+void Run(SqlConnection& sql, const char* statement) {
+    std::string text = Spell(statement, sql);
+    sql.Exec(text.c_str());
+}
+
+}  // namespace
+
+StoreLayout::Meta StoreLayout::Prepare(SqlConnection& sql, int64_t now, const std::string& name,
+                                       int64_t upTo) {
+    sql.Begin();
+    try {
+        sql.LockLayout();
+        int64_t found = sql.LayoutVersion();
+        if (found > Version)
+            throw StoreError(name + " was written by a later service (layout " + std::to_string(found) + ")");
+        if (found < 1 && upTo >= 1) Step1(sql, now);
+        if (found < 2 && upTo >= 2) Step2(sql);
+        if (found < upTo) sql.SetLayoutVersion(upTo);
+        static_assert(Version == 2, "every layout version has its step above");
+        Meta meta;
+        SqlRows rows = sql.Query("SELECT key, value FROM meta");
+        for (size_t i = 0; i < rows.Size(); ++i) {
+            if (rows.Text(i, 0) == "seed") meta.Seed = static_cast<uint64_t>(rows.Int(i, 1));
+            if (rows.Text(i, 0) == "opened") meta.OpenedAt = rows.Int(i, 1);
+        }
+        sql.Commit();
+        return meta;
+    } catch (...) {
+        sql.Rollback();
+        throw;
+    }
+}
+
+// Layout 1: accounts, daily figures, open offers, withdrawals and the meta values.
+void StoreLayout::Step1(SqlConnection& sql, int64_t now) {
+    Run(sql, "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value {int} NOT NULL)");
+    Run(sql, "CREATE TABLE IF NOT EXISTS players ("
+             " id {key}, uuid TEXT NOT NULL UNIQUE, device TEXT NOT NULL,"
+             " sign_count TEXT NOT NULL, ara TEXT, balance {int} NOT NULL DEFAULT 0,"
+             " earned {int} NOT NULL DEFAULT 0, levels {int} NOT NULL DEFAULT 0,"
+             " triples {int} NOT NULL DEFAULT 0, created {int} NOT NULL,"
+             " UNIQUE (device, sign_count))");
+    Run(sql, "CREATE INDEX IF NOT EXISTS players_earned ON players (earned DESC)");
+    Run(sql, "CREATE TABLE IF NOT EXISTS daily ("
+             " player_id {int} NOT NULL, day {int} NOT NULL, levels {int} NOT NULL DEFAULT 0,"
+             " triples {int} NOT NULL DEFAULT 0, gold {int} NOT NULL DEFAULT 0,"
+             " offers {int} NOT NULL DEFAULT 0, PRIMARY KEY (player_id, day))");
+    Run(sql, "CREATE TABLE IF NOT EXISTS offers ("
+             " player_id {int} PRIMARY KEY, amount {int} NOT NULL, made {int} NOT NULL)");
+    Run(sql, "CREATE TABLE IF NOT EXISTS withdrawals ("
+             " id {key}, player_id {int} NOT NULL, amount {int} NOT NULL,"
+             " level {int} NOT NULL, levels {int} NOT NULL, channel {int} NOT NULL,"
+             " name TEXT, email TEXT, phone TEXT, other TEXT, made {int} NOT NULL)");
+    Run(sql, "CREATE INDEX IF NOT EXISTS withdrawals_made ON withdrawals (made)");
+    std::random_device device;
+    uint64_t seed = (uint64_t(device()) << 32) ^ device();
+    const char* insert = "INSERT INTO meta (key, value) VALUES ($1, $2) ON CONFLICT (key) DO NOTHING";
+    sql.Exec(insert, {"seed", static_cast<int64_t>(seed >> 1)});
+    sql.Exec(insert, {"opened", now});
+}
+
+// Layout 2: where each player's triple and level allowances stand, and the sign codes each
+// player sent lately (numbered per player, so only the last few are kept).
+void StoreLayout::Step2(SqlConnection& sql) {
+    Run(sql, "ALTER TABLE players ADD COLUMN triples_due {int} NOT NULL DEFAULT 0");
+    Run(sql, "ALTER TABLE players ADD COLUMN levels_due {int} NOT NULL DEFAULT 0");
+    Run(sql, "ALTER TABLE players ADD COLUMN sign_seq {int} NOT NULL DEFAULT 0");
+    Run(sql, "CREATE TABLE sign_codes (player_id {int} NOT NULL, code TEXT NOT NULL, seq {int} NOT NULL,"
+             " PRIMARY KEY (player_id, code))");
+    Run(sql, "CREATE INDEX sign_codes_seq ON sign_codes (player_id, seq)");
+}
+
+}  // namespace service

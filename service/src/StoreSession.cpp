@@ -1,0 +1,167 @@
+#include "service/src/StoreSession.h"
+
+#include <algorithm>
+
+namespace service {
+namespace {
+
+#define SM_PLAYER_COLUMNS                                                                                    \
+    "id, uuid, sign_count, balance, earned, levels, triples, triples_due, levels_due, sign_seq"
+constexpr const char* PlayerColumns = "SELECT " SM_PLAYER_COLUMNS " FROM players";
+
+StoreSession::Player ReadPlayer(const SqlRows& rows) {
+    StoreSession::Player p;
+    p.Id = rows.Int(0, 0);
+    p.Uuid = rows.Text(0, 1);
+    p.SignCount = rows.Text(0, 2);
+    p.Balance = rows.Int(0, 3);
+    p.Earned = rows.Int(0, 4);
+    p.Levels = rows.Int(0, 5);
+    p.Triples = rows.Int(0, 6);
+    p.TriplesDue = rows.Int(0, 7);
+    p.LevelsDue = rows.Int(0, 8);
+    p.Requests = rows.Int(0, 9);
+    return p;
+}
+
+}  // namespace
+
+StoreSession::StoreSession(SqlConnection& connection)
+    : _sql(connection),
+      _findPlayer(std::string(PlayerColumns) + " WHERE uuid = $1" + connection.LockClause()) {}
+
+std::optional<StoreSession::Player> StoreSession::FindPlayer(std::string_view uuid) {
+    SqlRows rows = _sql.Query(_findPlayer.c_str(), {uuid});
+    if (rows.Empty()) return std::nullopt;
+    return ReadPlayer(rows);
+}
+
+std::optional<StoreSession::Player> StoreSession::StartRequest(std::string_view uuid) {
+    SqlRows rows = _sql.Query(
+        "UPDATE players SET sign_seq = sign_seq + 1 WHERE uuid = $1 RETURNING " SM_PLAYER_COLUMNS, {uuid});
+    if (rows.Empty()) return std::nullopt;
+    return ReadPlayer(rows);
+}
+
+std::optional<StoreSession::Player> StoreSession::FindDevice(std::string_view device,
+                                                             std::string_view signCount) {
+    static const std::string sql = std::string(PlayerColumns) + " WHERE device = $1 AND sign_count = $2";
+    SqlRows rows = _sql.Query(sql.c_str(), {device, signCount});
+    if (rows.Empty()) return std::nullopt;
+    return ReadPlayer(rows);
+}
+
+StoreSession::Player StoreSession::AddPlayer(std::string_view uuid, std::string_view device,
+                                             std::string_view signCount, int64_t now) {
+    SqlRows rows = _sql.Query(
+        "INSERT INTO players (uuid, device, sign_count, created) VALUES ($1, $2, $3, $4) RETURNING id",
+        {uuid, device, signCount, now});
+    Player p;
+    p.Id = rows.Int(0, 0);
+    p.Uuid = uuid;
+    p.SignCount = signCount;
+    return p;
+}
+
+void StoreSession::SetAra(int64_t playerId, const std::optional<std::string>& ara) {
+    _sql.Exec("UPDATE players SET ara = $1 WHERE id = $2", {ara, playerId});
+}
+
+void StoreSession::ResetProgress(int64_t playerId) {
+    _sql.Exec("UPDATE players SET balance = 0, earned = 0, levels = 0, triples = 0 WHERE id = $1",
+              {playerId});
+    _sql.Exec("DELETE FROM daily WHERE player_id = $1", {playerId});
+    _sql.Exec("DELETE FROM offers WHERE player_id = $1", {playerId});
+}
+
+void StoreSession::Credit(int64_t playerId, int64_t day, int64_t cents, int64_t triples, int64_t levels) {
+    _sql.Exec("UPDATE players SET balance = balance + $1, earned = earned + $1, triples = triples + $2,"
+              " levels = levels + $3 WHERE id = $4",
+              {cents, triples, levels, playerId});
+    _sql.Exec("INSERT INTO daily (player_id, day, levels, triples, gold) VALUES ($1, $2, $3, $4, $5)"
+              " ON CONFLICT (player_id, day) DO UPDATE SET levels = daily.levels + $3,"
+              " triples = daily.triples + $4, gold = daily.gold + $5",
+              {playerId, day, levels, triples, cents});
+}
+
+void StoreSession::SetAllowance(int64_t playerId, int64_t triplesDue, int64_t levelsDue) {
+    _sql.Exec("UPDATE players SET triples_due = $1, levels_due = $2 WHERE id = $3",
+              {triplesDue, levelsDue, playerId});
+}
+
+StoreSession::Daily StoreSession::GetDaily(int64_t playerId, int64_t day) {
+    SqlRows rows = _sql.Query(
+        "SELECT levels, triples, gold, offers FROM daily WHERE player_id = $1 AND day = $2", {playerId, day});
+    Daily d;
+    if (!rows.Empty()) {
+        d.Levels = rows.Int(0, 0);
+        d.Triples = rows.Int(0, 1);
+        d.Gold = rows.Int(0, 2);
+        d.Offers = rows.Int(0, 3);
+    }
+    return d;
+}
+
+void StoreSession::CountOffer(int64_t playerId, int64_t day) {
+    _sql.Exec("INSERT INTO daily (player_id, day, offers) VALUES ($1, $2, 1)"
+              " ON CONFLICT (player_id, day) DO UPDATE SET offers = daily.offers + 1",
+              {playerId, day});
+}
+
+void StoreSession::SetOffer(int64_t playerId, int64_t cents, int64_t now) {
+    _sql.Exec("INSERT INTO offers (player_id, amount, made) VALUES ($1, $2, $3)"
+              " ON CONFLICT (player_id) DO UPDATE SET amount = $2, made = $3",
+              {playerId, cents, now});
+}
+
+std::optional<StoreSession::Offer> StoreSession::TakeOffer(int64_t playerId) {
+    SqlRows rows = _sql.Query("DELETE FROM offers WHERE player_id = $1 RETURNING amount, made", {playerId});
+    if (rows.Empty()) return std::nullopt;
+    return Offer{rows.Int(0, 0), rows.Int(0, 1)};
+}
+
+void StoreSession::Withdraw(const Player& player, int64_t level, const Payee& payee, int64_t now) {
+    _sql.Exec(
+        "INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, email, phone, other, made)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+        {player.Id, player.Balance, level, player.Levels, payee.Channel, payee.Name, payee.Email, payee.Phone,
+         payee.Other, now});
+    _sql.Exec("UPDATE players SET balance = 0 WHERE id = $1", {player.Id});
+}
+
+std::vector<StoreSession::Ranked> StoreSession::TopEarners(int64_t limit) {
+    SqlRows rows = _sql.Query(
+        "SELECT levels, earned FROM players WHERE earned > 0 ORDER BY earned DESC, id LIMIT $1", {limit});
+    std::vector<Ranked> ranked;
+    for (size_t i = 0; i < rows.Size(); ++i)
+        ranked.push_back(Ranked{rows.Int(i, 0), rows.Int(i, 1)});
+    return ranked;
+}
+
+std::vector<StoreSession::Withdrawal> StoreSession::WithdrawalsSince(int64_t since, int64_t limit) {
+    SqlRows rows = _sql.Query(
+        "SELECT amount, levels FROM withdrawals WHERE made >= $1 ORDER BY made DESC, id DESC LIMIT $2",
+        {since, limit});
+    std::vector<Withdrawal> paid;
+    for (size_t i = 0; i < rows.Size(); ++i)
+        paid.push_back(Withdrawal{rows.Int(i, 0), rows.Int(i, 1)});
+    return paid;
+}
+
+bool StoreSession::RememberSignCode(int64_t playerId, std::string_view code, int64_t request, int64_t keep) {
+    // The player's row is locked, so its numbering cannot race.
+    SqlRows added = _sql.Query("INSERT INTO sign_codes (player_id, code, seq) VALUES ($1, $2, $3)"
+                               " ON CONFLICT (player_id, code) DO NOTHING RETURNING seq",
+                               {playerId, code, request});
+    if (added.Empty()) return false;
+    // Old codes go every few requests (at most every sixteenth): a statement fewer on the others,
+    // and never more than keep + keep / 16 codes kept.
+    int64_t every = std::clamp<int64_t>(keep / 16, 1, 16);
+    if (request % every == 0)
+        _sql.Exec("DELETE FROM sign_codes WHERE player_id = $1 AND seq <= $2", {playerId, request - keep});
+    return true;
+}
+
+}  // namespace service
+
+#undef SM_PLAYER_COLUMNS

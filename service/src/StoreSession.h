@@ -1,0 +1,85 @@
+// What one request may do with the players' database, inside one transaction on one connection:
+// the same statements on SQLite and on PostgreSQL. Reading a player locks its row until the
+// transaction ends, so two requests of one player never interleave, in one process or several.
+#pragma once
+
+#include "service/src/SqlConnection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace service {
+
+class StoreSession {
+public:
+    struct Player {
+        int64_t Id = 0;
+        std::string Uuid;
+        std::string SignCount;
+        int64_t Balance = 0;     // cents
+        int64_t Earned = 0;      // cents earned in total (withdrawals do not lower it)
+        int64_t Levels = 0;      // levels reported in total
+        int64_t Triples = 0;     // triples credited in total
+        int64_t TriplesDue = 0;  // ms since 1970: where the triple allowance stands (see EconomyRules)
+        int64_t LevelsDue = 0;   // ms since 1970: the same for level bonuses
+        int64_t Requests = 0;    // requests numbered so far (see StartRequest)
+    };
+    struct Daily {
+        int64_t Levels = 0;
+        int64_t Triples = 0;
+        int64_t Gold = 0;  // cents
+        int64_t Offers = 0;
+    };
+    struct Offer {
+        int64_t Amount = 0;  // cents
+        int64_t Made = 0;    // seconds since 1970
+    };
+    struct Payee {
+        int64_t Channel = 0;
+        std::optional<std::string> Name, Email, Phone, Other;
+    };
+    struct Withdrawal {
+        int64_t Amount = 0;  // cents
+        int64_t Levels = 0;  // levels the player had reported by then
+    };
+    struct Ranked {
+        int64_t Levels = 0;
+        int64_t Earned = 0;  // cents
+    };
+
+    explicit StoreSession(SqlConnection& connection);
+
+    // The player with this identity, its row locked until the transaction ends.
+    std::optional<Player> FindPlayer(std::string_view uuid);
+    // The same, numbering the request in `Requests` (one statement: lock and count at once).
+    std::optional<Player> StartRequest(std::string_view uuid);
+    std::optional<Player> FindDevice(std::string_view device, std::string_view signCount);
+    Player AddPlayer(std::string_view uuid, std::string_view device, std::string_view signCount, int64_t now);
+    void SetAra(int64_t playerId, const std::optional<std::string>& ara);
+    // Starts the account over: balance, totals, daily figures and the open offer go.
+    void ResetProgress(int64_t playerId);
+    // Adds gold, triples and levels to the account and to today's figures.
+    void Credit(int64_t playerId, int64_t day, int64_t cents, int64_t triples, int64_t levels);
+    // Where the player's triple and level allowances stand now (ms since 1970).
+    void SetAllowance(int64_t playerId, int64_t triplesDue, int64_t levelsDue);
+    Daily GetDaily(int64_t playerId, int64_t day);
+    void CountOffer(int64_t playerId, int64_t day);
+    void SetOffer(int64_t playerId, int64_t cents, int64_t now);
+    std::optional<Offer> TakeOffer(int64_t playerId);  // removes it
+    // Pays out the whole balance: it becomes 0 and the withdrawal is kept.
+    void Withdraw(const Player& player, int64_t level, const Payee& payee, int64_t now);
+    std::vector<Ranked> TopEarners(int64_t limit);
+    std::vector<Withdrawal> WithdrawalsSince(int64_t since, int64_t limit);
+    // Keeps `code`, sent with the player's request number `request` (from StartRequest), among
+    // its last `keep` sign codes (a few more between clean-ups); false when it is one of them.
+    bool RememberSignCode(int64_t playerId, std::string_view code, int64_t request, int64_t keep);
+
+private:
+    SqlConnection& _sql;
+    std::string _findPlayer;
+};
+
+}  // namespace service

@@ -1,0 +1,114 @@
+// A window draws only what changed since the last frame. Whatever changes — a picture moves,
+// a text is rewritten, a node goes away, two overlapping pictures swap places, the screen changes
+// shape — the partly redrawn canvas must equal a canvas drawn whole from scratch.
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/time/FrameLoop.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+std::vector<Uint8> Pixels(Renderer& r) {
+    Vec2 canvas = FrameLoop::Instance().CanvasSize();
+    int w = static_cast<int>(canvas.X), h = static_cast<int>(canvas.Y);
+    std::vector<Uint8> out(static_cast<std::size_t>(w) * h * 4);
+    SDL_RenderReadPixels(r.Sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
+    return out;
+}
+
+Image* Square(Node* parent, const char* name, Vec2 pos, Color color, Vec2 size = {120, 90}) {
+    Node* n = parent->CreateChild(name);
+    n->SetSize(size);
+    n->SetLocalPosition({pos.X, pos.Y, 0});
+    auto* image = n->AddComponent<Image>();
+    image->SetColor(color);
+    return image;
+}
+}  // namespace
+
+TEST(PartialRedraw, ChangedAreasRedrawnEqualAWholeFrame) {
+    struct Step {
+        const char* What;
+        std::function<void(Node& scene)> Change;
+    };
+    FrameLoop::Instance().Init();
+    Node& scene = *FrameLoop::Instance().Scene();
+    Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {900, 1500});
+    Square(&scene, "A", {-200, 300}, {1, 0, 0, 1});
+    Square(&scene, "B", {-150, 330}, {0, 1, 0, 0.6f});
+    Image* c = Square(&scene, "C", {250, -400}, {1, 1, 0, 1});
+    Node* textNode = scene.CreateChild("Text");
+    textNode->SetSize({400, 80});
+    textNode->SetLocalPosition({0, -100, 0});
+    auto* label = textNode->AddComponent<Label>();
+    label->FontSize = 48;
+    label->Wrap = false;  // a long text overhangs its box
+    label->SetText("Hello");
+
+    std::vector<Step> steps = {
+        {"a picture moves",
+         [](Node& s) {
+             s.Find("A")->SetLocalPosition({-100, 100, 0});
+         }},
+        {"a picture turns and fades",
+         [c](Node&) {
+             c->GetNode()->SetLocalRotationZ(30);
+             c->SetAlpha(0.5f);
+         }},
+        {"a text grows past its box",
+         [label](Node&) { label->SetText("A much longer line than the box holds"); }},
+        {"a text shrinks", [label](Node&) { label->SetText("Hi"); }},
+        {"overlapping pictures swap places", [](Node& s) { s.Find("A")->SetSiblingIndex(2); }},
+        {"a node goes away", [](Node& s) { s.Find("B")->Destroy(); }},
+        {"the screen gets taller", [](Node&) { FrameLoop::Instance().SetScreenSize(1080, 2400); }},
+        {"nothing at all", [](Node&) {}},
+    };
+
+    auto partial = Renderer::CreateOffscreen();
+    ASSERT_NE(partial, nullptr);
+    partial->Render(scene);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Change(scene);
+        FrameLoop::Instance().Step(0);  // removals happen at the end of a frame
+        bool drew = partial->RenderIfChanged(scene);
+        EXPECT_EQ(drew, std::string(step.What) != "nothing at all");
+        std::vector<Uint8> got = Pixels(*partial);
+        auto whole = Renderer::CreateOffscreen();
+        whole->Render(scene);
+        std::vector<Uint8> want = Pixels(*whole);
+        ASSERT_EQ(got.size(), want.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (got[i] != want[i]) ++differ;
+        EXPECT_EQ(differ, 0u);
+        whole.reset();
+        partial->Invalidate();  // the whole renderer took the textures: draw everything next time
+        partial->Render(scene);
+    }
+    partial.reset();
+    FrameLoop::Instance().Shutdown();
+}
+
+TEST(PartialRedraw, ASmallChangeRedrawsASmallArea) {
+    FrameLoop::Instance().Init();
+    Node& scene = *FrameLoop::Instance().Scene();
+    Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
+    Image* dot = Square(&scene, "Dot", {0, 0}, {1, 1, 1, 1}, {40, 40});
+    auto r = Renderer::CreateOffscreen();
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    EXPECT_EQ(r->LastDrawnPixels(), 1080 * 1920);
+    EXPECT_FALSE(r->RenderIfChanged(scene));
+    dot->GetNode()->SetLocalPosition({10, 5, 0});
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    EXPECT_LT(r->LastDrawnPixels(), 80 * 80);
+    r.reset();
+    FrameLoop::Instance().Shutdown();
+}

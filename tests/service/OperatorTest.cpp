@@ -1,0 +1,122 @@
+// What an operator relies on: the health answer, a stop signal that finishes the requests in
+// hand, an older database brought up to date in place, and no password in a log line.
+#include "service/src/PlayerStore.h"
+#include "service/src/StoreLayout.h"
+#include "tests/service/ServiceFixture.h"
+#include "tests/service/ServiceProcess.h"
+
+#include <thread>
+
+namespace servicetest {
+namespace {
+
+class OperatorTest : public StoreFixture {};
+SERVICE_ON_BOTH_STORES(OperatorTest);
+
+TEST_P(OperatorTest, HealthAnswersWhileTheDatabaseDoes) {
+    auto up = client->Get("/healthz");
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->status, 200);
+    EXPECT_EQ(Json::parse(up->body)["status"], "ok");
+    Direct()->Exec("DROP TABLE meta");  // the database no longer holds what the service needs
+    auto down = client->Get("/healthz");
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->status, 503);
+    EXPECT_EQ(Json::parse(down->body)["status"], "unavailable");
+}
+
+TEST_P(OperatorTest, AStopSignalFinishesTheRequestsInHand) {
+    std::string uuid = Register();
+    ServiceProcess program;
+    ASSERT_TRUE(program.Start(0, {"--db", options.DbPath}));
+    // The test holds the player (PostgreSQL: its row; SQLite: the file's write lock), so the
+    // program's answer to the report below waits for it: a request in hand.
+    auto holder = Direct();
+    holder->Begin();
+    if (Store() == StoreKind::Postgres)
+        holder->Query("SELECT id FROM players WHERE uuid = $1 FOR UPDATE", {uuid});
+    else
+        holder->Exec("UPDATE players SET ara = ara WHERE uuid = $1", {uuid});
+    Reply inHand;
+    std::thread report([&] {
+        httplib::Client own("127.0.0.1", program.Port());
+        own.set_read_timeout(10, 0);
+        auto result = own.Post("/goods/inter/shelves/level/report", GameHeaders(),
+                               With(Common(uuid), {{"req-val", 6}}).dump(), "application/json");
+        if (result) inHand = Reply{result->status, result->body, Json::parse(result->body, nullptr, false)};
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    program.Signal(SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Stopping: no new connection is taken any more...
+    httplib::Client late("127.0.0.1", program.Port());
+    late.set_connection_timeout(1, 0);
+    EXPECT_FALSE(late.Get("/healthz"));
+    // ...but the request in hand is answered once the player is free, and then the program ends.
+    holder->Commit();
+    report.join();
+    EXPECT_EQ(inHand.Code(), "SUC-CODE") << inHand.Raw;
+    EXPECT_EQ(program.Wait(), 0);
+    EXPECT_EQ(Balance(uuid), inHand.Body["bizResp"]["bal"]);
+}
+
+TEST_P(OperatorTest, ADatabaseOfTheFirstLayoutIsUpgradedInPlace) {
+    service.Stop();
+    UseAnotherDatabase();
+    {
+        auto old = Direct();
+        service::StoreLayout::Prepare(*old, now, "old", 1);
+        old->Exec(
+            "INSERT INTO players (uuid, device, sign_count, balance, earned, levels, triples, created)"
+            " VALUES ('0123456789abcdef0123456789abcdef', 'device-1', 'group-01', 1234, 1234, 7, 30, $1)",
+            {int64_t(now)});
+        EXPECT_EQ(old->LayoutVersion(), 1);
+    }
+    StartService();
+    std::string uuid = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(Balance(uuid), "12.34");
+    EXPECT_EQ(Register("device-1"), uuid);
+    // The player gets the whole allowance at once, like a new one, and sign codes are kept.
+    EXPECT_EQ(Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 500}})).Code(), "SUC-CODE");
+    EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["mkCount"], "500");
+    EXPECT_EQ(Direct()->LayoutVersion(), service::StoreLayout::Version);
+    // Opening it again changes nothing.
+    RestartService();
+    EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["compGate"], 7);
+}
+
+TEST_P(OperatorTest, ADatabaseOfALaterLayoutIsLeftAlone) {
+    service.Stop();
+    Direct()->SetLayoutVersion(99);
+    service::GameService later;
+    EXPECT_FALSE(later.Start(options));
+    EXPECT_NE(later.LastError().find("later service"), std::string::npos) << later.LastError();
+}
+
+TEST(DatabaseNameTest, PasswordsNeverReachALogLine) {
+    struct Case {
+        const char* Given;
+        const char* Logged;
+    };
+    const Case cases[] = {
+        {"players.db", "players.db"},
+        {"postgresql://game@db.internal/players", "postgresql://game@db.internal/players"},
+        {"postgresql://game:s3cret@db.internal:5432/players",
+         "postgresql://game:***@db.internal:5432/players"},
+        {"postgres://game:s3cret@/players?host=/run/pg", "postgres://game:***@/players?host=/run/pg"},
+        {"postgresql:///players?user=game&password=s3cret&sslmode=require",
+         "postgresql:///players?user=game&password=***&sslmode=require"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(service::PlayerStore::Redacted(c.Given), c.Logged);
+
+    service::GameService unreachable;
+    service::GameService::Options options;
+    options.DbPath = "postgresql://game:s3cret@127.0.0.1:1/players?connect_timeout=2";
+    EXPECT_FALSE(unreachable.Start(options));
+    EXPECT_FALSE(unreachable.LastError().empty());
+    EXPECT_EQ(unreachable.LastError().find("s3cret"), std::string::npos) << unreachable.LastError();
+}
+
+}  // namespace
+}  // namespace servicetest

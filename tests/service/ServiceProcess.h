@@ -1,0 +1,81 @@
+// The service as its own program, for tests and benchmarks that run several processes on one
+// database, stop one with a signal or kill it outright and start it again.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace servicetest {
+
+class ServiceProcess {
+public:
+    static std::string Program() {
+        return std::string(SHELFMATCH_BINARY_DIR) + "/service/shelfmatch-service";
+    }
+
+    ServiceProcess() = default;
+    ~ServiceProcess() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            Wait();
+        }
+    }
+    ServiceProcess(const ServiceProcess&) = delete;
+    ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+    // Starts the program with these arguments (after --port) and waits for its "listening" line.
+    // False when it does not come; `Port()` is the port it bound.
+    bool Start(int port, const std::vector<std::string>& arguments) {
+        int out[2];
+        if (::pipe(out) != 0) return false;
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<std::string> words = {Program(), "--port", std::to_string(port)};
+            words.insert(words.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (auto& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            std::_Exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        char ch;
+        while (::read(out[0], &ch, 1) == 1 && ch != '\n')
+            line += ch;
+        ::close(out[0]);
+        // "...: listening on http://127.0.0.1:PORT (database ...)"
+        size_t scheme = line.find("://");
+        size_t colon = scheme == std::string::npos ? scheme : line.find(':', scheme + 3);
+        _port = colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1);
+        return line.find("listening on") != std::string::npos && _port > 0;
+    }
+    int Port() const { return _port; }
+    void Signal(int signal) const {
+        if (_pid > 0) ::kill(_pid, signal);
+    }
+    // Waits for the program to end: its exit status, or 128 + the signal that ended it.
+    int Wait() {
+        if (_pid <= 0) return -1;
+        int status = 0;
+        ::waitpid(_pid, &status, 0);
+        _pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t _pid = -1;
+    int _port = 0;
+};
+
+}  // namespace servicetest
