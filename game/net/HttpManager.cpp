@@ -86,7 +86,7 @@ void HttpManager::RequestServerData(std::string url, std::string json, Callback 
     auto pending = std::make_shared<Pending>(
         Pending{std::move(url), std::move(json), std::move(callback), std::move(method), requestCount, true});
     ++_core->InFlight;
-    Attempt(_core, pending);
+    if (!Divert(pending)) Attempt(_core, pending);
 }
 
 void HttpManager::RequestUrl(std::string url, std::string json, Callback callback, std::string method,
@@ -94,7 +94,28 @@ void HttpManager::RequestUrl(std::string url, std::string json, Callback callbac
     auto pending = std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
                                                      std::move(method), requestCount, false});
     ++_core->InFlight;
-    Attempt(_core, pending);
+    if (!Divert(pending)) Attempt(_core, pending);
+}
+
+bool HttpManager::Divert(const std::shared_ptr<Pending>& pending) {
+    if (!_watcher && !_standIn) return false;
+    const Outgoing request{pending->Url, pending->Json, pending->Method, pending->ToService};
+    // In flight until the game's own callback runs, which a watcher may hand over later.
+    std::weak_ptr<Core> weak = _core;
+    ++_core->InFlight;
+    Callback done = [weak, done = std::move(pending->Done)](const std::string* text,
+                                                            const std::vector<std::uint8_t>* bytes) {
+        if (auto alive = weak.lock()) --alive->InFlight;
+        if (done) done(text, bytes);
+    };
+    if (_watcher) done = _watcher(request, std::move(done));
+    if (!_standIn) {
+        pending->Done = std::move(done);
+        return false;
+    }
+    --_core->InFlight;  // the stand-in's answer is the only one
+    _standIn(request, std::move(done));
+    return true;
 }
 
 std::string HttpManager::MaskedForLog(const std::string& json) {

@@ -5,9 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "game/puzzle/GroupInfo.h"
-#include "game/puzzle/HeZiInfo.h"
-#include "game/puzzle/MainLogicManager.h"
-#include "game/puzzle/ZhuoZiInfo.h"
+#include "game/puzzle/PuzzleHost.h"
 
 #include <string>
 
@@ -16,11 +14,9 @@ constexpr engine::Color Uncovered{1, 1, 1, 1};
 constexpr engine::Color Covered{0.4f, 0.4f, 0.4f, 1};
 }  // namespace
 
-void CellInfo::Init(bool isShow) {
+void CellInfo::Init(engine::Node* cellTemplate, bool isShow) {
     if (!IsActive) return;
-    auto& core = MainLogicManager::Instance();
     engine::Node* group = GroupInfo ? GroupInfo->GroupObject.Get() : nullptr;
-    engine::Node* cellTemplate = core.Game ? core.Game->CellGo.Get() : nullptr;
     if (!group || !cellTemplate) {
         engine::Log::Error("CellInfo.Init: cell " + std::to_string(Index) + " has no " +
                            (group ? "cell template" : "group object"));
@@ -41,7 +37,6 @@ void CellInfo::Init(bool isShow) {
     SourceLocalPos = node->LocalPosition();
     SourceScale = node->LocalScale();
     node->SetActive(isShow);
-    CellAddListener();
     UpCellInfos.clear();
     DownCellInfos.clear();
 }
@@ -56,77 +51,18 @@ void CellInfo::SetCellImage() {
     image->SetNativeSize();
 }
 
-void CellInfo::CellAddListener() {
+void CellInfo::CellAddListener(PuzzleHost& host, std::function<void()> onTap) {
     engine::Node* node = Cell.Get();
     auto* button = node ? node->GetComponent<engine::Button>() : nullptr;
     if (!button) return;
     button->RemoveAllListeners();
     std::weak_ptr<bool> alive = _alive;
-    MainLogicManager::Instance().Host().AddListener(
+    host.AddListener(
         button,
-        [this, alive] {
-            if (auto a = alive.lock(); a && *a) OnTap();
+        [alive, onTap = std::move(onTap)] {
+            if (auto a = alive.lock(); a && *a && onTap) onTap();
         },
         false, "Click_Goods");
-}
-
-void CellInfo::OnTap() {
-    auto* image = CellImage.Get();
-    if (!image || image->GetColor().R < 0.9f) return;  // shown covered
-    if (HeZiInfo) return;
-    auto& core = MainLogicManager::Instance();
-    if (!core.IsCanClickCell()) return;
-    if (!core.HeZiAddCellInfo(this)) core.Host().ShowPopTip(65);
-}
-
-void CellInfo::InitLocalData() {
-    auto& core = MainLogicManager::Instance();
-    // The group, slots and scene objects of a restored cell are those of the rebuilt board.
-    const auto groupIndex = GroupInfo ? GroupInfo->Index : 0;
-    GroupInfo = core.GroupInfos[static_cast<std::size_t>(groupIndex)].get();
-    Init(true);
-    if (HeZiInfo) {
-        ::HeZiInfo* slot = core.HeZiInfos[static_cast<std::size_t>(HeZiInfo->Index)].get();
-        HeZiInfo = slot;
-        slot->CellInfo = this;
-        slot->InitLocalData();
-    }
-    if (ZhuoZiInfo) {
-        ::ZhuoZiInfo* slot = core.ZhuoZiInfos[static_cast<std::size_t>(ZhuoZiInfo->Index)].get();
-        ZhuoZiInfo = slot;
-        slot->CellInfo = this;
-        slot->InitLocalData();
-    }
-}
-
-void CellInfo::SetUpCellInfo() {
-    if (!IsActive || Layer <= 0) return;
-    UpCellInfos.clear();
-    const auto& cells = MainLogicManager::Instance().CellInfos;
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-        CellInfo* c = it->get();
-        if (!c->IsActive || c->IsInZhuoZi) continue;
-        if (c->GroupInfo == GroupInfo && c->GroupIndex == GroupIndex && c->Layer < Layer) {
-            UpCellInfos.push_back(c);
-            return;
-        }
-    }
-}
-
-void CellInfo::SetDownCellInfo(bool isResetUpInfo) {
-    if (!IsActive) return;
-    DownCellInfos.clear();
-    auto& core = MainLogicManager::Instance();
-    if (Layer >= core.LayerCount) return;
-    for (const auto& owned : core.CellInfos) {
-        CellInfo* c = owned.get();
-        if (!c->IsActive || c->IsInZhuoZi) continue;
-        if (c->GroupInfo == GroupInfo && c->GroupIndex == GroupIndex && c->Layer > Layer) {
-            DownCellInfos.push_back(c);
-            if (isResetUpInfo) SetUpCellInfo();
-            return;
-        }
-    }
 }
 
 bool CellInfo::IsUncovered() const {
@@ -138,7 +74,11 @@ bool CellInfo::IsUncovered() const {
 
 void CellInfo::SetUpDownCellInfoState(bool isPlayTween) {
     if (!IsActive) return;
-    const bool uncovered = IsUncovered();
+    SetLook(IsUncovered(), isPlayTween);
+}
+
+void CellInfo::SetLook(bool uncovered, bool isPlayTween) {
+    if (!IsActive) return;
     auto* image = CellImage.Get();
     if (!image) {
         engine::Log::Error("CellImage is null !");

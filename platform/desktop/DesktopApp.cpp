@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Automation.h"
 #include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/Replay.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/input/EventSystem.h"
@@ -76,6 +77,11 @@ int RunDesktop(int argc, char** argv) {
         std::fputs(DesktopUsage(), stdout);
         return 0;
     }
+    auto session = ReplaySession::Prepare(opt, error);
+    if (!session) {
+        std::fprintf(stderr, "shelfmatch: %s\n", error.c_str());
+        return 2;
+    }
     if (opt.Dev) engine::Log::SetDevEnabled(true);
     if (opt.Automation) {
         // Standard output carries only the automation answers.
@@ -126,6 +132,7 @@ int RunDesktop(int argc, char** argv) {
     game::RegisterGameComponents();
     DesktopHostSetup host = SetUpDesktopHost(opt);
     game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes});
+    session->Start(screenW, screenH, host);
     if (!game::LoadMainScene()) return 1;
 
     bool quit = false;
@@ -149,7 +156,8 @@ int RunDesktop(int argc, char** argv) {
     });
     WireGameAutomation(automation, host);
 
-    CommandReader reader;
+    // Never freed: its thread sleeps in getline and may wake (stdin closed) after this returns.
+    static CommandReader& reader = *new CommandReader;
     if (opt.Automation) {
         reader.Start();
         std::printf("{\"ok\":true,\"ready\":true}\n");
@@ -176,6 +184,7 @@ int RunDesktop(int argc, char** argv) {
     stats.Since = last;
     int headlessFrames = 0;
     auto handle = [&](const SDL_Event& e) {
+        session->Seen(e);
         if (e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE)
             lastInput = Clock::now();  // keys, mouse, touch
         if (e.type == SDL_QUIT) {
@@ -195,11 +204,16 @@ int RunDesktop(int argc, char** argv) {
         }
     };
     while (!quit) {
+        if (session->Drives()) {
+            if (!session->StepFrame()) break;
+            continue;
+        }
         if (opt.Automation) {
             std::string line;
             bool eof = false;
             auto wait = opt.Headless ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
             if (reader.Next(line, wait, eof)) {
+                session->Command(line);
                 std::string answer = automation.Execute(line);
                 std::printf("%s\n", answer.c_str());
                 std::fflush(stdout);
@@ -260,6 +274,7 @@ int RunDesktop(int argc, char** argv) {
         bigChange = drew && renderer->LastDrawnPixels() * 8 > static_cast<std::int64_t>(canvas.X * canvas.Y);
     }
     loop.NotifyQuit();
+    const int status = session->Finish();
     loop.Shutdown();
     // Managers hold worker threads (HTTP) that post to the main-thread queue: stop them first.
     game::SingletonRegistry::ResetAll();
@@ -267,7 +282,7 @@ int RunDesktop(int argc, char** argv) {
     if (host.Shutdown) host.Shutdown();
     engine::Audio::Close();
     embedded.Stop();
-    return 0;
+    return status;
 }
 
 }  // namespace platform

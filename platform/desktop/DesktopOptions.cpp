@@ -23,7 +23,9 @@ const char* DesktopUsage() {
            "  --video-seconds S     length of a rewarded video (default 3)\n"
            "  --video-outcome X     headless video outcome: complete | error\n"
            "  --window WxH          window size (default 540x960)\n"
-           "  --frames N            headless without automation: frames to run (default 600)\n";
+           "  --frames N            headless without automation: frames to run (default 600)\n"
+           "  --record FILE         record the session (seed, input, service answers) into FILE\n"
+           "  --replay FILE         play a recording back headless and check it ends the same\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -117,6 +119,9 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 error = "--window needs WIDTHxHEIGHT";
                 return false;
             }
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) return false;
+            (a == "--record" ? cli.RecordFile : cli.ReplayFile) = v;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             cli.Frames = std::atoi(v.c_str());

@@ -29,6 +29,8 @@ struct DesktopOptions {
     int Width = 540, Height = 960;          // window size in screen pixels
     int Frames = 600;                       // headless without automation: frames to run
     std::size_t MaxAnswerBytes = 0;         // longest service answer taken; 0 = the default, 1 MiB
+    std::filesystem::path RecordFile;       // --record: write the session there (Replay.h)
+    std::filesystem::path ReplayFile;       // --replay: play that recording back headless
 };
 
 // False with a message for anything it does not understand.
