@@ -7,6 +7,8 @@
 #include "game/puzzle/GroupInfo.h"
 #include "game/puzzle/PuzzleHost.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -99,6 +101,26 @@ void CellInfo::SetLook(bool uncovered, bool isPlayTween) {
         node->SetLocalPosition({p.X, y, p.Z});
         node->SetLocalScale(scale);
     }
+}
+
+void CellInfo::Nudge() {
+    engine::Node* node = Cell.Get();
+    if (!node) return;
+    engine::Handle<engine::Node> handle(node);
+    _nudge.Kill();  // a second tap starts the swing again (other tweens of the cell run on)
+    _nudge = engine::Tweens::Value(0.f, 1.f, NudgeSeconds,
+                                   [handle](float t) {
+                                       // A damped swing that is back at exactly zero at the end.
+                                       if (handle)
+                                           handle->SetLocalRotationZ(
+                                               NudgeDegrees * std::sin(t * 3.f * std::numbers::pi_v<float>) *
+                                               (1.f - t));
+                                   })
+                 .SetEase(engine::Ease::Linear)
+                 .SetTarget(node)
+                 .OnComplete([handle] {
+                     if (handle) handle->SetLocalRotationZ(0);
+                 });
 }
 
 void CellInfo::Remove() {

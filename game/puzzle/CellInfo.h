@@ -9,6 +9,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/Math.h"
 #include "engine/scene/Node.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 
 #include <cstdint>
@@ -65,9 +66,16 @@ public:
     // Whether the cell counts as uncovered by its up list: in the box, or nothing on the shelf over it.
     bool IsUncovered() const;
 
+    // A tap on the cell while it is covered: a short wobble that says "not yet" (the cell stays
+    // where it is; only its turn moves, and it ends at rest).
+    void Nudge();
+    static constexpr float NudgeSeconds = 0.3f;
+    static constexpr float NudgeDegrees = 6;
+
     void Remove();   // its triple vanished: the cell leaves the game
     void Destroy();  // discarded with its level
 
 private:
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // the tap handler outlives no cell
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::TweenHandle _nudge;  // the tap handler outlives no cell
 };

@@ -450,6 +450,7 @@ void MainLogicManager::OnCellTap(::CellInfo* cell) {
     if (index == Board::None) return;
     _board.SetUsableSlots(HeZiCount());
     const auto refusal = _board.CanTap(index);
+    if (refusal == Board::Refusal::Covered) cell->Nudge();
     if (refusal != Board::Refusal::None && refusal != Board::Refusal::BoxFull) return;
     if (!HeZiAddCellInfo(cell)) Host().ShowPopTip(65);
 }
