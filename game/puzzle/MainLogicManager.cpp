@@ -205,6 +205,8 @@ void MainLogicManager::ClearStandingTriple() {
     UserData& user = User();
     user.TotalRemoveTimes += 1;
     user.CurrentLevelRemoveTimes += 1;
+    const auto slot = [&](std::int32_t i) { return HeZiInfos[static_cast<std::size_t>(at + i)].get(); };
+    if (!Host().IsHideGold()) Host().RemovalReward({slot(0), slot(1), slot(2)});
     for (std::int32_t i = at; i < at + 3; ++i)
         HeZiInfos[static_cast<std::size_t>(i)]->Remove();
     HeZiCellMove();
