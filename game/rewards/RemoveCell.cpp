@@ -92,7 +92,12 @@ void RemoveCell::Fill() {
     }
     if (!button) return;
     if (engine::Node* text = button->Find("Text"))
-        SetLabel(text->GetComponent<engine::Label>(), TableManager::GetTextById(row.ButtonText));
+        if (auto* label = text->GetComponent<engine::Label>()) {
+            label->SetText(TableManager::GetTextById(row.ButtonText));
+            // The label's outline follows the button's tone: green to claim, grey once claimed.
+            label->OutlineColor =
+                row.Claimed ? engine::Color{0.35f, 0.35f, 0.35f} : engine::Color{0.18f, 0.49f, 0.12f};
+        }
     if (auto* picture = button->GetComponent<engine::Image>())
         if (auto sprite = ResourceManager::Instance().GetSprite(row.ButtonPicture))
             picture->SetSprite(sprite);
