@@ -101,7 +101,14 @@ void GetPanel::FlyIcons() {
 
 void GetPanel::DoubleGet() {
     if (!TakeClick()) return;
-    if (_data && _data->IsSpecialReward) Ctx().User().SpecialRewardInfoAbandonTimes = 0;
+    if (!_data) {  // opened without a reward: nothing to watch a video for
+        Close();
+        return;
+    }
+    if (_data->IsSpecialReward) {
+        Ctx().User().SpecialRewardInfoAbandonTimes = 0;
+        Ctx().Save();
+    }
     // Granted however the video ends; a report that comes after a plain claim (or after the
     // panel was closed) finds it gone or claimed and grants nothing.
     Ctx().PlayVideo(WhileOpen<bool>([this](bool) {
