@@ -7,7 +7,6 @@
 #include "game/host/HostCallback.h"
 #include "game/host/SdkManager.h"
 #include "game/net/HttpManager.h"
-#include "game/net/NetHooks.h"
 #include "game/net/RequestAccountService.h"
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
@@ -36,6 +35,17 @@
 #include "engine/time/FrameLoop.h"
 
 namespace game {
+namespace {
+// The request layer's host: the host bridge.
+class BridgeNetHost : public NetHost {
+public:
+    std::string MarkerCode() override { return SdkManager::Instance().getMarkerCode(); }
+    std::string VersionCode() override { return SdkManager::Instance().getVersionCode(); }
+    bool IsIOS() override { return SdkManager::IsIOS; }
+    bool IsHideGold() override { return SdkManager::Instance().IsHideGold; }
+    void HandOverConfig(const std::string& json) override { SdkManager::Instance().setCommonConfig(json); }
+};
+}  // namespace
 
 GameStart::StartupSteps MakeGameSteps() {
     GameStart::StartupSteps s;
@@ -81,12 +91,7 @@ void ConfigureGame(const BootOptions& options) {
     UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
     UserManager::Instance().SetMessageBox(std::make_shared<UIMessageBox>());
     MainLogicManager::Instance().SetHost(std::make_shared<GamePuzzleHost>());
-    auto& hooks = NetHooks::Instance();
-    hooks.GetMarkerCode = [] { return SdkManager::Instance().getMarkerCode(); };
-    hooks.GetVersionCode = [] { return SdkManager::Instance().getVersionCode(); };
-    hooks.IsIOS = [] { return SdkManager::IsIOS; };
-    hooks.IsHideGold = [] { return SdkManager::Instance().IsHideGold; };
-    hooks.SetCommonConfig = [](const std::string& json) { SdkManager::Instance().setCommonConfig(json); };
+    HttpManager::Instance().SetHost(std::make_shared<BridgeNetHost>());
 }
 
 bool LoadMainScene() {

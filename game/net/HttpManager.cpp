@@ -3,7 +3,6 @@
 #include "engine/http/HttpClient.h"
 #include "game/app/core/DebugUtil.h"
 #include "game/app/core/JsonDepth.h"
-#include "game/net/NetHooks.h"
 #include "game/net/RequestCode.h"
 #include "game/player/UserManager.h"
 
@@ -15,6 +14,7 @@ struct HttpManager::Core {
     double UrlTimeout = UrlTimeoutSeconds;
     std::size_t MaxAnswerBytes = DefaultMaxAnswerBytes;
     int InFlight = 0;  // requests whose callback has not run yet (main thread only)
+    std::shared_ptr<NetHost> Host;
 };
 
 // One request from its start until its callback has run; each attempt reuses it.
@@ -54,6 +54,15 @@ std::string SignCount() {
 
 HttpManager::HttpManager() : _core(std::make_shared<Core>()) {}
 HttpManager::~HttpManager() = default;
+
+void HttpManager::SetHost(std::shared_ptr<NetHost> host) {
+    _core->Host = std::move(host);
+}
+
+NetHost& HttpManager::Host() {
+    static NetHost plain;  // no host installed: empty codes, Android, gold shown
+    return _core->Host ? *_core->Host : plain;
+}
 
 int HttpManager::InFlight() const {
     return _core->InFlight;
@@ -115,7 +124,7 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
     request.Method = pending->Method;
     request.Url = pending->Url;
     if (pending->ToService) {
-        request.Headers.emplace_back("sign-code", NetHooks::Instance().MarkerCode());
+        request.Headers.emplace_back("sign-code", core->Host ? core->Host->MarkerCode() : std::string());
         request.Headers.emplace_back("sign-count", SignCount());
     }
     request.Headers.emplace_back("Content-Type", ContentType);

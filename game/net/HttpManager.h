@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/app/core/Singleton.h"
+#include "game/net/NetHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,11 @@ public:
     // A plain request: only Content-Type, a 5 s limit, no look at the answer.
     void RequestUrl(std::string url, std::string json, Callback callback = {}, std::string method = "POST",
                     int requestCount = MaxRequestCount);
+
+    // The host the requests identify themselves with (marker and version codes, platform, ...).
+    // Without one the plain answers of NetHost apply.
+    void SetHost(std::shared_ptr<NetHost> host);
+    NetHost& Host();
 
     // Requests started whose callback has not run yet (retries count as one request).
     int InFlight() const;

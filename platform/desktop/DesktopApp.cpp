@@ -169,15 +169,22 @@ int RunDesktop(int argc, char** argv) {
 
     // The window's loop: one frame per 60th of a second at most, waiting for the deadline (or
     // for input) instead of spinning; only what changed on screen is drawn. A few seconds after
-    // the player's last touch, while nothing larger than small idle animations moves, 30 frames
+    // the player's last touch, while nothing larger than small idle animations moves, 20 frames
     // a second are enough.
     using Clock = std::chrono::steady_clock;
-    const auto activePeriod = std::chrono::microseconds(16667), idlePeriod = std::chrono::microseconds(33333);
+    const auto activePeriod = std::chrono::microseconds(16667), idlePeriod = std::chrono::microseconds(50000);
     const auto idleAfter = std::chrono::seconds(3);
     auto last = Clock::now();
     auto deadline = last;
     auto lastInput = last;
     bool bigChange = true;
+    struct {
+        long Frames = 0, Drawn = 0;
+        std::int64_t Pixels = 0;
+        double StepMs = 0, DrawMs = 0;
+        Clock::time_point Since;
+    } stats;
+    stats.Since = last;
     int headlessFrames = 0;
     auto handle = [&](const SDL_Event& e) {
         if (e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE)
@@ -240,8 +247,26 @@ int RunDesktop(int argc, char** argv) {
         if (deadline < now) deadline = now + period;  // fell behind: no burst of catch-up frames
         float realDt = std::chrono::duration<float>(now - last).count();
         last = now;
+        auto stepStart = Clock::now();
         loop.Step(std::min(realDt, 0.1f));
+        auto drawStart = Clock::now();
         bool drew = renderer->RenderIfChanged(*loop.Scene());
+        stats.StepMs += std::chrono::duration<double, std::milli>(drawStart - stepStart).count();
+        stats.DrawMs += std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count();
+        // The development log says every few seconds how much was drawn.
+        ++stats.Frames;
+        if (drew) {
+            ++stats.Drawn;
+            stats.Pixels += renderer->LastDrawnPixels();
+        }
+        if (now - stats.Since > std::chrono::seconds(5)) {
+            engine::Log::Dev(
+                "Window: " + std::to_string(stats.Frames) + " frames, " + std::to_string(stats.Drawn) +
+                " drawn, " + std::to_string(stats.Drawn ? stats.Pixels / stats.Drawn : 0) +
+                " pixels a drawn frame; " + std::to_string(stats.StepMs / stats.Frames) + " ms update, " +
+                std::to_string(stats.DrawMs / stats.Frames) + " ms drawing a frame");
+            stats = {0, 0, 0, 0, 0, now};
+        }
         engine::Vec2 canvas = loop.CanvasSize();
         bigChange = drew && renderer->LastDrawnPixels() * 8 > static_cast<std::int64_t>(canvas.X * canvas.Y);
     }
