@@ -13,6 +13,7 @@
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/VanishEffect.h"
+#include "game/rewards/RewardComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
@@ -78,6 +79,7 @@ void RegisterGameComponents() {
     RegisterUiGameComponents();
     RegisterPuzzleComponents();
     RegisterScreenComponents();
+    RegisterRewardComponents();
     engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 

@@ -523,9 +523,11 @@ void MainLogicManager::ApplyClear(const ::Board::Clear& clear, bool withEffects)
                 if (engine::Node* n = handle.Get()) n->Destroy();
             });
         }
-        // The reward sees the three slots with their cells still in place.
-        if (!Host().IsHideGold()) Host().RemovalReward(slots);
     }
+    // The reward sees the three slots with their cells still in place. A triple cleared while a
+    // saved board is restored (its last cell was in the air when the board was saved) earns it
+    // too, once, without the effects.
+    if (!Host().IsHideGold()) Host().RemovalReward(slots);
     for (auto* s : slots) {
         s->Remove();
         s->IsFlying = false;

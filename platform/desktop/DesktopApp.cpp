@@ -21,7 +21,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -107,6 +109,15 @@ int RunDesktop(int argc, char** argv) {
         service::GameService::Options so;
         so.Port = 0;
         so.DbPath = (opt.DataDir / "service.db").string();
+        if (!opt.ServiceEconomy.empty()) {
+            std::ifstream file(opt.ServiceEconomy, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), why;
+            if (!file || !service::EconomySettings::FromJsonText(text, so.Economy, why)) {
+                engine::Log::Error("The embedded service's economy " + opt.ServiceEconomy.string() + ": " +
+                                   (file ? why : "cannot be read"));
+                return 1;
+            }
+        }
         if (!embedded.Start(so)) {
             engine::Log::Error("Cannot start the embedded game service: " + embedded.LastError());
             return 1;

@@ -19,6 +19,7 @@ const char* DesktopUsage() {
            "  --data-dir DIR        where the player's data lives\n"
            "  --service URL         game service address (default: start one in-process)\n"
            "  --ca-file FILE        CA certificate for a private HTTPS service\n"
+           "  --service-economy FILE  economy settings of the embedded service (its --economy)\n"
            "  --country CC          country the desktop host reports (default US)\n"
            "  --video-seconds S     length of a rewarded video (default 3)\n"
            "  --video-outcome X     headless video outcome: complete | error\n"
@@ -93,6 +94,9 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         } else if (a == "--ca-file") {
             if (!value(cli.CaFile)) return false;
             caSet = true;
+        } else if (a == "--service-economy") {
+            if (!value(v)) return false;
+            cli.ServiceEconomy = v;
         } else if (a == "--country") {
             if (!value(cli.Country)) return false;
             countrySet = true;

@@ -21,6 +21,7 @@ struct DesktopOptions {
     std::filesystem::path DataDir;          // default $XDG_DATA_HOME/shelfmatch (~/.local/share/shelfmatch)
     std::string ServiceUrl;                 // empty: start the embedded service
     std::string CaFile;                     // CA certificate for a private HTTPS service
+    std::filesystem::path ServiceEconomy;   // economy settings file of the embedded service
     std::string Country = "US";             // what the desktop host reports
     std::string Ara;                        // region value reported with the country
     bool OpenStoreOnReview = false;         // the review request opens the store address
