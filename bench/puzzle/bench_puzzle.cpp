@@ -7,6 +7,7 @@
 #include "game/app/core/Singleton.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
+#include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/rules/ListUtil.h"
 #include "game/tables/TableManager.h"
 
@@ -28,6 +29,7 @@ void StartLevelThree() {
     game::SingletonRegistry::ResetAll();
     engine::Log::SetDevEnabled(false);
     engine::RegisterUiComponents();
+    RegisterPuzzleComponents();
     auto& loop = engine::FrameLoop::Instance();
     loop.Init();
     ListUtil::Seed(7);

@@ -12,7 +12,6 @@
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
-#include "game/puzzle/VanishEffect.h"
 #include "game/rewards/RewardComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
@@ -80,7 +79,6 @@ void RegisterGameComponents() {
     RegisterPuzzleComponents();
     RegisterScreenComponents();
     RegisterRewardComponents();
-    engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 
 void ConfigureGame(const BootOptions& options) {
