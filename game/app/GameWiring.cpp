@@ -14,6 +14,7 @@
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/VanishEffect.h"
+#include "game/rewards/WithdrawalComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
@@ -68,6 +69,7 @@ void RegisterGameComponents() {
     RegisterUiGameComponents();
     RegisterPuzzleComponents();
     RegisterScreenComponents();
+    RegisterWithdrawalComponents();
     engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 

@@ -44,6 +44,12 @@ bool GameScreenContext::IsGuiding() {
 std::string GameScreenContext::CountryCode() {
     return UserManager::Instance().CountryCode;
 }
+std::string GameScreenContext::PhoneAreaNumber() {
+    return UserManager::Instance().PhoneAreaNumber;
+}
+int64_t GameScreenContext::NowSeconds() {
+    return TimeUtils::Instance().TimeSeconds();
+}
 
 void GameScreenContext::PassLevel(std::function<void(std::optional<PassLevelS2CData>)> done) {
     // The facade passes on accepted reports only; a won level moves on whatever the service

@@ -14,6 +14,8 @@ public:
     void SetGold(std::string_view gold) override;
     bool IsGuiding() override;
     std::string CountryCode() override;
+    std::string PhoneAreaNumber() override;
+    int64_t NowSeconds() override;
 
     void PassLevel(std::function<void(std::optional<PassLevelS2CData>)> done) override;
     void Winners(std::function<void(std::shared_ptr<PMDS2C>)> done) override;

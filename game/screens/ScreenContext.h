@@ -13,6 +13,8 @@
 #include "game/net/SpecialRewardS2C.h"
 #include "game/player/UserData.h"
 
+#include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +40,10 @@ public:
     virtual void SetGold(std::string_view gold) = 0;  // the service's balance as text; saves
     virtual bool IsGuiding() = 0;                     // the tutorial is running
     virtual std::string CountryCode() = 0;            // "IN", "US", ...
+    // The country's telephone prefix without "+" ("91"); empty where a context has none.
+    virtual std::string PhoneAreaNumber() { return {}; }
+    // The game's wall clock, seconds since 1970 (what the player's calendar shows today).
+    virtual int64_t NowSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
     // ---- the game service. Each callback runs later on the main thread, at most once.
     // The level report always calls back: the answer's body when it was accepted, else nothing.

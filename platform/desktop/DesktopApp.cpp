@@ -101,6 +101,7 @@ int RunDesktop(int argc, char** argv) {
         service::GameService::Options so;
         so.Port = 0;
         so.DbPath = (opt.DataDir / "service.db").string();
+        so.Verbose = opt.Dev;  // with the development log, its request lines too (never bodies)
         if (!embedded.Start(so)) {
             engine::Log::Error("Cannot start the embedded game service: " + embedded.LastError());
             return 1;
