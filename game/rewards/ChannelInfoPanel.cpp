@@ -12,6 +12,7 @@ void ChannelInfoPanel::Init() {
     BasePanel::Init();
     Wire(GetBtn.Get(), [this] { Get(); });
     Wire(CloseBtn.Get(), [this] { Close(); });
+    if (auto* info = InputInfo.Get()) info->CharacterLimit = WithdrawalRules::OtherLimit;
     if (const auto& stored = Ctx().User().UserInfo)
         if (auto* info = InputInfo.Get()) info->SetText(stored->OtherInfo);
 }

@@ -32,6 +32,13 @@ void UserInfoPanel::Init() {
     Wire(CloseBtn.Get(), [this] { Close(); });
     Wire(ChannelInfoBtn.Get(), [this] { ShowPanel("ChannelInfoPanel"); });
 
+    // What a field takes: numbers in digits only (the template's content type), each within
+    // what a payee needs and the service stores.
+    for (auto [input, limit] :
+         {std::pair{InputName.Get(), Rules::NameLimit}, std::pair{InputEmail.Get(), Rules::EmailLimit},
+          std::pair{InputNumber.Get(), Rules::NumberLimit}})
+        if (input) input->CharacterLimit = limit;
+
     auto& ctx = Ctx();
     const auto& stored = ctx.User().UserInfo;
     const int count = UserInfo::GetTypeCount(ctx.CountryCode());
