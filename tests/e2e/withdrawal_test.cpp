@@ -250,7 +250,7 @@ TEST(Withdrawal, TheTutorialsWithdrawalStepOpensTheWithdrawalScreen) {
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     Settle(game);
-    PlayTutorial(game);
+    PlayTutorial(game, true);
     EXPECT_TRUE(IsOpen(game, "GoldGetPanel"));
     Settle(game);
     EXPECT_TRUE(Shown(game, L + "GoldGetPanel/main/PlayerData")) << "with the newcomer's statistics";
