@@ -133,6 +133,11 @@ void EventSystem::DoDown(Vec2 p) {
     _press.Position = _press.PressPosition = p;
     _last = p;
     Node* hit = HitTest(p);
+    if (_pressObserver) {
+        Handle<Node> keep(hit);
+        _pressObserver(hit);
+        if (hit && !keep) hit = nullptr;  // the observer's work removed what was hit
+    }
     _press.PressTarget = hit;
     _pressTarget = Handle<Node>(hit);
     Node* downNode = FindHandlerNode<IPointerDownHandler>(hit);

@@ -36,6 +36,12 @@ public:
     float DragThreshold = 10;  // design pixels
     bool Enabled = true;
 
+    // Told of every press before it is dispatched, with the raycast target it hit (nullptr for
+    // none): the text field with the keyboard focus ends its edit when anything else is
+    // touched. One observer; Reset keeps it.
+    using PressObserver = void (*)(Node* hit);
+    void SetPressObserver(PressObserver observer) { _pressObserver = observer; }
+
 private:
     struct Queued {
         enum Kind { Down, Move, Up } K;
@@ -52,6 +58,7 @@ private:
     Vec2 _last;
     Handle<Node> _pressTarget;
     Handle<Node> _downHandler;
+    PressObserver _pressObserver = nullptr;
 };
 
 }  // namespace engine

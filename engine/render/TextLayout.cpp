@@ -511,6 +511,7 @@ private:
             const CharStyle& cs = _text.Styles[info.Style];
             TextPiece piece;
             piece.CodePoints = _text.Text.substr(_begin + i, j - i);
+            piece.Start = _begin + i;
             piece.Utf8 = EncodeUtf8(piece.CodePoints);
             piece.Face = info.Face;
             piece.Size = cs.Size;
@@ -593,6 +594,10 @@ bool IsParagraphBreak(char32_t c) {
 }
 
 }  // namespace
+
+bool IsRightToLeftLanguage(std::string_view language) {
+    return IsRtlLanguage(language);
+}
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;

@@ -41,6 +41,7 @@ struct TextStyle {
 struct TextPiece {
     std::string Utf8;
     std::u32string CodePoints;  // logical order
+    std::size_t Start = 0;      // index of its first code point in the layout's PlainText
     FontFace Face = FontFace::Latin;
     int Size = 32;
     bool Bold = false;
@@ -76,6 +77,9 @@ public:
     // The text without its tags, paragraphs joined by "\n" (what the player reads).
     std::u32string PlainText;
 };
+
+// Whether text in `language` ("ar", "ur-PK", ...) reads right to left.
+bool IsRightToLeftLanguage(std::string_view language);
 
 // UTF-8 to code points; broken sequences read as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -3,6 +3,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -177,21 +179,67 @@ float Label::TextLeft() {
 }
 
 float Label::CaretX(std::size_t codePoints) {
-    const float left = TextLeft();
-    if (codePoints == 0) return left;
-    TextStyle style = RequestedStyle();
-    std::u32string plain = DecodeUtf8(Text);
-    if (RichText) {
-        Relayout();
-        if (_rendered) plain = _rendered->Layout.PlainText;
+    Relayout();
+    const Rect r = GetNode()->LocalRect();
+    const TextLine* line =
+        _rendered && !_rendered->Layout.Lines.empty() ? &_rendered->Layout.Lines[0] : nullptr;
+    if (!line || line->Pieces.empty()) {
+        // No text yet: where the first character will appear, by the alignment and, for the
+        // natural one, by the direction of the label's language.
+        TextAlign align = Alignment;
+        if (align == TextAlign::Natural) {
+            TextStyle probe = RequestedStyle();
+            probe.Text.clear();
+            TextLayout empty = TextLayout::Build(probe, TextRenderer::Shared().Fonts());
+            align = !empty.Lines.empty() && empty.Lines[0].RightToLeft ? TextAlign::Right : TextAlign::Left;
+        }
+        if (align == TextAlign::Center) return r.X + r.W / 2;
+        if (align == TextAlign::Right) return r.X + r.W;
+        return r.X;
     }
-    style.Text = EncodeUtf8(std::u32string_view(plain).substr(0, std::min(codePoints, plain.size())));
-    style.RichText = false;
-    style.Width = 0;
-    style.Height = 0;
-    style.Size = _appliedSize > 0 ? _appliedSize : style.Size;
-    TextLayout layout = TextLayout::Build(style, TextRenderer::Shared().Fonts());
-    return left + static_cast<float>(layout.Left + layout.Width);
+    const float base = r.X + (Wrap ? 0 : AlignedOffset(_rendered->Layout, r.W)) + static_cast<float>(line->X);
+    // The caret follows the character before it (where typing goes on), or, at the start of the
+    // text, stands before the first one. Within a run it sits after the run's first characters:
+    // to their right when the run reads left to right, to their left when it reads right to left.
+    const TextPiece* piece = nullptr;
+    std::size_t inPiece = 0;
+    for (const TextPiece& p : line->Pieces) {
+        const std::size_t length = p.CodePoints.size();
+        if (codePoints > p.Start && codePoints <= p.Start + length) {
+            piece = &p;
+            inPiece = codePoints - p.Start;
+            break;
+        }
+        if (codePoints == p.Start && !piece) piece = &p;
+    }
+    if (!piece) {  // past the first line: after its last character in reading order
+        piece = &line->Pieces.front();
+        for (const TextPiece& p : line->Pieces)
+            if (p.Start > piece->Start) piece = &p;
+        inPiece = piece->CodePoints.size();
+    }
+    int before = 0;
+    if (inPiece >= piece->CodePoints.size()) {
+        before = piece->Width;
+    } else if (inPiece > 0) {
+        if (TTF_Font* font = TextRenderer::Shared().Fonts().Get(piece->Face, piece->Size, piece->Bold)) {
+            TTF_SetFontScriptName(font, piece->Script.c_str());
+            TTF_SetFontDirection(font, piece->RightToLeft() ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+            const std::string prefix = EncodeUtf8(std::u32string_view(piece->CodePoints).substr(0, inPiece));
+            int h = 0;
+            if (TTF_SizeUTF8(font, prefix.c_str(), &before, &h) != 0) before = 0;
+            before = std::min(before, piece->Width);
+        }
+    }
+    const float x = static_cast<float>(piece->X) +
+                    static_cast<float>(piece->RightToLeft() ? piece->Width - before : before);
+    return base + x;
+}
+
+float Label::TextRight() {
+    Relayout();
+    if (!_rendered || _rendered->Layout.Lines.empty()) return TextLeft();
+    return TextLeft() + static_cast<float>(_rendered->Layout.Lines[0].Width);
 }
 
 std::uint64_t Label::ContentKey() const {

@@ -44,10 +44,13 @@ public:
     Vec2 PreferredSize();
     // The current picture of the text (laid out for the current box), or nullptr when empty.
     std::shared_ptr<const RenderedText> Rendered();
-    // Local x of a caret after the first `codePoints` characters of the plain text (one line).
+    // Local x of a caret after the first `codePoints` characters of the plain text, on the first
+    // line, in reading order: right-to-left runs put it to the left of what comes before it.
     float CaretX(std::size_t codePoints);
-    // Left edge of the text's first line in local units (the box's left edge for left-aligned text).
+    // Left and right edges of the text's first line in local units (the box's left edge for
+    // left-aligned text).
     float TextLeft();
+    float TextRight();
 
     void Draw(SDL_Renderer* renderer, const DrawInfo& info) override;
     std::uint64_t ContentKey() const override;

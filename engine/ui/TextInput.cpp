@@ -1,5 +1,6 @@
 #include "engine/ui/TextInput.h"
 
+#include "engine/input/EventSystem.h"
 #include "engine/render/TextLayout.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateRefs.h"
@@ -35,6 +36,14 @@ bool TextInput::KeyIntoFocused(SDL_Keycode key) {
     return field->Key(key);
 }
 
+void TextInput::OnScenePress(Node* hit) {
+    TextInput* field = Focused();
+    if (!field) return;
+    for (Node* n = hit; n; n = n->Parent())
+        if (n == field->GetNode()) return;
+    field->Unfocus();
+}
+
 bool TextInput::IsFocused() const {
     return FocusedField().Get() == this;
 }
@@ -42,6 +51,7 @@ bool TextInput::IsFocused() const {
 void TextInput::Focus() {
     if (!Interactable || IsFocused()) return;
     if (TextInput* other = Focused()) other->Unfocus();
+    EventSystem::Instance().SetPressObserver(&TextInput::OnScenePress);
     FocusedField() = Handle<TextInput>(this);
     _caret = _codePoints.size();
     _focusTime = Time::RealtimeSinceStartup();
@@ -64,7 +74,14 @@ std::u32string TextInput::Filter(std::u32string_view text) const {
     std::u32string out;
     for (char32_t c : text) {
         if (ContentType == Content::Digits) {
-            if (c >= U'0' && c <= U'9') out.push_back(c);
+            // Phone keyboards in many of the game's languages type their own digits.
+            for (char32_t zero : {U'0', char32_t(0x0660), char32_t(0x06F0), char32_t(0x0966),
+                                  char32_t(0x09E6), char32_t(0xFF10)}) {
+                if (c >= zero && c <= zero + 9) {
+                    out.push_back(U'0' + (c - zero));
+                    break;
+                }
+            }
             continue;
         }
         // One line of printable text: control characters and broken UTF-8 stay out.
@@ -181,13 +198,48 @@ void TextInput::Show() {
         caret->SetActive(false);
         return;
     }
-    const float height = static_cast<float>(label->FontSize) * 1.15f;
+    const float height = static_cast<float>(label->AppliedFontSize()) * 1.15f;
     caret->SetSize({CaretWidth, height});
     const Rect r = label->GetNode()->LocalRect();
     const float x = label->CaretX(_caret);
-    caret->SetLocalPosition({x + CaretWidth / 2, r.Y + r.H / 2, 0});
+    KeepCaretInView(*label, x);
+    // Just after x, but never outside the field's box (seen through the viewport's shift).
+    const float centre =
+        std::clamp(x + CaretWidth / 2, r.X - _scroll + CaretWidth / 2,
+                   std::max(r.X - _scroll + CaretWidth / 2, r.X + r.W - _scroll - CaretWidth / 2));
+    caret->SetLocalPosition({centre, r.Y + r.H / 2, 0});
     if (auto* image = caret->GetComponent<Image>()) image->SetColor(label->GetColor());
     Update(0);
+}
+
+void TextInput::KeepCaretInView(Label& label, float caretX) {
+    Node* text = label.GetNode();
+    Node* view = text->Parent();
+    if (!view || !view->GetComponent<RectMask>()) return;
+    const Rect r = text->LocalRect();  // the label fills the viewport; its x is the shift
+    const float margin = CaretWidth + 2;
+    const float left = label.TextLeft(), right = label.TextRight();
+    if (right - left <= r.W - 2 * margin) {
+        _scroll = 0;  // it all fits: as the alignment puts it
+    } else {
+        // Typing at the end: the text's far end in view, where the newest characters are (on
+        // the right of a left-to-right line, on the left of a right-to-left one; digits typed
+        // after Arabic words stand left of the caret). Then the caret in view, and no more empty
+        // room beside the text than the margin.
+        if (_caret >= _codePoints.size()) {
+            auto rendered = label.Rendered();
+            const bool rtl =
+                rendered && !rendered->Layout.Lines.empty() && rendered->Layout.Lines[0].RightToLeft;
+            _scroll = rtl ? r.X + margin - left : r.X + r.W - margin - right;
+        }
+        const float at = caretX + _scroll;
+        if (at > r.X + r.W - margin) _scroll -= at - (r.X + r.W - margin);
+        if (at < r.X + margin) _scroll += r.X + margin - at;
+        _scroll = std::min(_scroll, r.X + margin - left);
+        _scroll = std::max(_scroll, r.X + r.W - margin - right);
+    }
+    const Vec2 p = text->AnchoredPosition();
+    if (std::fabs(p.X - _scroll) > 0.01f) text->SetAnchoredPosition({_scroll, p.Y});
 }
 
 void TextInput::Update(float) {

@@ -1,8 +1,11 @@
 // A one-line text field: a tap gives it the keyboard focus, typed text goes in at the caret,
-// Backspace / Delete / arrows / Home / End edit, Return or Escape end the edit. It shows its
-// text in a label (never read as rich text), a placeholder label while empty, and a blinking
-// caret while focused. The desktop program and the automation port type through the static
-// entry points below, which reach whichever field has the focus.
+// Backspace / Delete / arrows / Home / End edit, Return or Escape end the edit, and so does a
+// touch anywhere else. It shows its text in a label (never read as rich text), a placeholder
+// label while empty, and a blinking caret while focused; right-to-left text puts the caret on
+// its left. When the label sits in a clipping viewport (a RectMask parent), text longer than
+// the field slides sideways so that the caret stays in view. The desktop program and the
+// automation port type through the static entry points below, which reach whichever field has
+// the focus.
 #pragma once
 
 #include "engine/input/Pointer.h"
@@ -25,7 +28,8 @@ class TextInput : public ComponentT<TextInput>, public IPointerClickHandler {
 public:
     enum class Content {
         Standard,  // any printable text
-        Digits,    // 0-9 only (phone and account numbers)
+        Digits,    // 0-9 only (phone and account numbers); the digits of the phone keyboards of
+                   // Arabic, Persian and Urdu, Devanagari, Bengali and full-width CJK come in as 0-9
     };
     using Listener = std::function<void(const std::string&)>;
 
@@ -61,6 +65,9 @@ public:
     // Entry points for the platform's text and key events; false when no field has the focus.
     static bool TypeIntoFocused(std::string_view utf8);
     static bool KeyIntoFocused(SDL_Keycode key);
+    // A press somewhere in the scene (EventSystem's press observer): the focused field ends its
+    // edit unless the press hit the field itself.
+    static void OnScenePress(Node* hit);
 
     void Awake() override;
     void Update(float dt) override;
@@ -74,6 +81,7 @@ private:
     void Insert(std::u32string_view codePoints);
     void Changed();
     void Show();  // label, placeholder and caret from the state
+    void KeepCaretInView(Label& label, float caretX);
     Node* CaretNode();
     std::u32string Filter(std::u32string_view text) const;
 
@@ -81,6 +89,7 @@ private:
     std::u32string _codePoints;
     std::size_t _caret = 0;
     double _focusTime = 0;
+    float _scroll = 0;  // sideways shift of the label inside its viewport (local units)
     Handle<Node> _caretNode;
     std::vector<Listener> _changed;
     std::vector<Listener> _ended;

@@ -13,6 +13,7 @@
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
 #include "game/rewards/RewardComponents.h"
+#include "game/rewards/WithdrawalComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
@@ -79,6 +80,7 @@ void RegisterGameComponents() {
     RegisterPuzzleComponents();
     RegisterScreenComponents();
     RegisterRewardComponents();
+    RegisterWithdrawalComponents();
 }
 
 void ConfigureGame(const BootOptions& options) {

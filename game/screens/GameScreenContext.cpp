@@ -55,7 +55,9 @@ bool GameScreenContext::IsGuiding() {
 std::string GameScreenContext::CountryCode() {
     return UserManager::Instance().CountryCode;
 }
-
+std::string GameScreenContext::PhoneAreaNumber() {
+    return UserManager::Instance().PhoneAreaNumber;
+}
 void GameScreenContext::PassLevel(std::function<void(std::optional<PassLevelS2CData>)> done) {
     // The facade passes on accepted reports only; a won level moves on whatever the service
     // says, so the endpoint is asked directly and every outcome ends here.

@@ -15,6 +15,7 @@ public:
     void AddGoldSavedByBox(float gold) override;
     bool IsGuiding() override;
     std::string CountryCode() override;
+    std::string PhoneAreaNumber() override;
 
     void PassLevel(std::function<void(std::optional<PassLevelS2CData>)> done) override;
     void Winners(std::function<void(std::shared_ptr<PMDS2C>)> done) override;

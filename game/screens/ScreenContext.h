@@ -39,6 +39,8 @@ public:
     virtual void SetGold(std::string_view gold) = 0;  // the service's balance as text; saves
     virtual bool IsGuiding() = 0;                     // the tutorial is running
     virtual std::string CountryCode() = 0;            // "IN", "US", ...
+    // The country's telephone prefix without "+" ("91"); empty where a context has none.
+    virtual std::string PhoneAreaNumber() { return {}; }
 
     // The removal reward's gold, kept by the box: it saves the cleared triple, its count and its
     // gold in one write right after (a kill between two writes could pay the triple twice).

@@ -118,6 +118,7 @@ int RunDesktop(int argc, char** argv) {
                 return 1;
             }
         }
+        so.Verbose = opt.Dev;  // with the development log, its request lines too (never bodies)
         if (!embedded.Start(so)) {
             engine::Log::Error("Cannot start the embedded game service: " + embedded.LastError());
             return 1;

@@ -78,8 +78,9 @@ inline void TapCell(GameProcess& game, int index) {
     game.Send("wait 0.7");
 }
 // Plays the tutorial of level 1 as a new player does: three guided taps, the result, and a tap on
-// the withdrawal button (which leaves the guide).
-inline void PlayTutorial(GameProcess& game) {
+// the withdrawal button (which leaves the guide and opens the withdrawal screen; the player
+// closes it to play on, unless `keepWithdrawalOpen`).
+inline void PlayTutorial(GameProcess& game, bool keepWithdrawalOpen = false) {
     for (int i = 0; i < 3; ++i) {
         auto guide = Board(game)["guideCell"];
         ASSERT_TRUE(guide.is_number()) << "no cell to guide to at step " << i;
@@ -88,6 +89,9 @@ inline void PlayTutorial(GameProcess& game) {
     game.Send("wait 2.2");
     ASSERT_EQ(Player(game)["GuideIndex"], 4);
     ASSERT_TRUE(game.Send("tap Main/UI/Layer2/GuidePanel/Mask/MaskRect/Button").value("ok", false));
+    game.Send("wait 0.5");
+    if (keepWithdrawalOpen) return;
+    ASSERT_TRUE(game.Send("tap Main/UI/Layer2/GoldGetPanel/main/CloseBtn").value("ok", false));
     game.Send("wait 0.5");
 }
 // Clears the level being played by careful taps; false when the box filled up.

@@ -43,6 +43,10 @@ TEST(Play, ANewPlayerIsWalkedThroughTheFirstTripleAndWinsLevelOne) {
     game.Send("wait 0.5");
     EXPECT_EQ(Player(game)["GuideIndex"], 5);
     EXPECT_FALSE(IsOpen(game, "GuidePanel"));
+    // The withdrawal button led to the withdrawal screen; the player closes it and plays on.
+    EXPECT_TRUE(IsOpen(game, "GoldGetPanel"));
+    ASSERT_TRUE(game.Send("tap Main/UI/Layer2/GoldGetPanel/main/CloseBtn").value("ok", false));
+    game.Send("wait 0.5");
 
     EXPECT_TRUE(ClearLevel(game));
     EXPECT_TRUE(Board(game)["cells"].empty());

@@ -65,6 +65,8 @@ TEST_F(TextInputTest, ContentTypeAndLimitFilterWhatIsTyped) {
         {R"(, "characterLimit": 5)", {"héllo", " wörld"}, "héllo"},  // characters, not bytes
         {R"(, "contentType": "digits")", {"+86 ", "12-34", "5"}, "8612345"},
         {R"(, "contentType": "digits", "characterLimit": 4)", {"123456"}, "1234"},
+        // Phone keyboards type their own digits: Arabic, Urdu, Devanagari, Bengali, full width.
+        {R"(, "contentType": "digits")", {"٩٨", "۷", "०१", "৫", "３x"}, "9870153"},
         {"", {"a\nb\tc", "\x7f", "\xff"}, "abc"},  // one line of printable text
         {R"(, "characterLimit": 3)", {"नमस्ते"}, "नमस"},
         {"", {"<color=#FF0000>x"}, "<color=#FF0000>x"},
@@ -133,6 +135,96 @@ TEST_F(TextInputTest, TheCaretBlinksAfterTheTextWhileFocused) {
     field->Unfocus();
     Frames(1);
     EXPECT_FALSE(caret->ActiveSelf());
+}
+
+TEST_F(TextInputTest, ATouchAnywhereElseEndsTheEdit) {
+    TextInput* name = Field(200);
+    std::vector<std::string> ends;
+    name->OnEndEdit([&](const std::string& t) { ends.push_back(t); });
+    Tap(ScreenCentre(name->GetNode()));
+    TextInput::TypeIntoFocused("Ana");
+    Tap(ScreenCentre(name->Placeholder->GetNode()));  // inside the field: it keeps the focus
+    EXPECT_TRUE(name->IsFocused());
+    Tap({540, 1700});  // empty scene below it
+    EXPECT_FALSE(name->IsFocused());
+    EXPECT_EQ(ends, std::vector<std::string>{"Ana"});
+    EXPECT_FALSE(TextInput::TypeIntoFocused("x"));
+    EXPECT_EQ(name->Text(), "Ana");
+}
+
+// A field whose text slides inside a clipping viewport, in `language`.
+class ScrollingFieldTest : public TextInputTest {
+protected:
+    TextInput* Viewport(const std::string& language, const std::string& settings = "") {
+        engine::Node* n = Add(R"({"name": "Field", "size": [400, 100], "components": [{"type": "Image"},
+            {"type": "TextInput")" +
+                              settings +
+                              R"(, "refs": {"TextComponent": "View/Text"}}],
+            "children": [{"name": "View", "stretch": true, "components": [{"type": "RectMask"}], "children": [
+              {"name": "Text", "stretch": true, "components": [{"type": "Label", "wrap": false, "fontSize": 40,
+                "color": "#000000", "language": ")" +
+                              language + R"("}]}]}]})");
+        return n->GetComponent<TextInput>();
+    }
+    // The caret's centre in the viewport's local units.
+    float CaretInView(TextInput* f) {
+        engine::Node* caret = Shown(f)->GetNode()->Find("Caret");
+        engine::Node* view = Shown(f)->GetNode()->Parent();
+        return view->WorldToLocal(caret->LocalToWorld({0, 0})).X;
+    }
+};
+
+TEST_F(ScrollingFieldTest, RightToLeftTextPutsTheCaretOnItsLeft) {
+    TextInput* f = Viewport("ar");
+    f->Focus();
+    const float empty = CaretInView(f);
+    EXPECT_GT(empty, 150) << "an empty Arabic field waits at its right edge";
+    TextInput::TypeIntoFocused("محمد");  // a short name, right-aligned
+    engine::Label* label = Shown(f);
+    EXPECT_NEAR(CaretInView(f), label->TextLeft(), 4) << "after the last letter, which is the leftmost";
+    TextInput::KeyIntoFocused(SDLK_HOME);
+    EXPECT_NEAR(CaretInView(f), label->TextRight(), 4) << "before the first letter, at the right";
+    TextInput::KeyIntoFocused(SDLK_END);
+    TextInput::TypeIntoFocused(" 42");  // digits after the name read left to right, on its left
+    EXPECT_LT(CaretInView(f), label->TextLeft() + label->PreferredSize().X * 0.5f);
+    EXPECT_GT(CaretInView(f), label->TextLeft() + 4) << "after the 2, right of the 4";
+}
+
+TEST_F(ScrollingFieldTest, LongTextSlidesSoThatTheCaretStaysInTheField) {
+    for (const char* language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        const bool rtl = std::string(language) == "ar";
+        TextInput* f = Viewport(language);
+        f->Focus();
+        const std::string word = rtl ? "مرحبا " : "hello ";
+        for (int i = 0; i < 8; ++i)
+            TextInput::TypeIntoFocused(word);
+        EXPECT_GT(Shown(f)->PreferredSize().X, 600) << "longer than the 400-unit field";
+        engine::Label* label = Shown(f);
+        engine::Node* view = label->GetNode()->Parent();
+        auto inView = [&](float labelX) {
+            return view->WorldToLocal(label->GetNode()->LocalToWorld({labelX, 0})).X;
+        };
+        // The end of the text (on the right for left-to-right text, on the left for Arabic) has
+        // slid to the field's edge, and the caret stands beside it.
+        const float end = rtl ? inView(label->TextLeft()) : inView(label->TextRight());
+        EXPECT_NEAR(std::fabs(end), 200 - 6, 3) << end;
+        EXPECT_NEAR(CaretInView(f), end + 2, 4);
+        TextInput::KeyIntoFocused(SDLK_HOME);
+        const float start = rtl ? inView(label->TextRight()) : inView(label->TextLeft());
+        EXPECT_NEAR(std::fabs(start), 200 - 6, 3) << "the start is in view again: " << start;
+        EXPECT_NEAR(CaretInView(f), start + 2, 4);
+        EXPECT_LT(end * start, 0) << "the two ends at opposite edges";
+        Frames(1);
+        f->Unfocus();
+        f->GetNode()->Destroy();
+        Frames(1);
+    }
+    // Short text stays where the alignment puts it.
+    TextInput* f = Viewport("en");
+    f->Focus();
+    TextInput::TypeIntoFocused("abc");
+    EXPECT_NEAR(Shown(f)->GetNode()->AnchoredPosition().X, 0, 0.01);
 }
 
 TEST_F(TextInputTest, SetTextIsFilteredAndLimitedToo) {

@@ -1,0 +1,26 @@
+// An accepted withdrawal: the amount that was asked for and a way back to the game.
+#pragma once
+
+#include "game/screens/ScreenPanel.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+
+#include <string>
+
+class GoldGetSuccessPanel : public engine::ComponentT<GoldGetSuccessPanel, ScreenPanel> {
+public:
+    struct Args {
+        std::string Gold;  // the amount asked for ("123.4"); the record holds 0 by now
+    };
+
+    engine::Handle<engine::Button> SureBtn;
+    engine::Handle<engine::Label> Count;
+
+    void Init() override;
+    void Refresh() override;
+    void BindRefs(const engine::TemplateRefs& refs) override;
+
+private:
+    std::string _gold = "0";
+};

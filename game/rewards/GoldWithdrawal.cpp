@@ -1,0 +1,60 @@
+#include "game/rewards/GoldWithdrawal.h"
+
+#include "game/rewards/GoldGetSuccessPanel.h"
+#include "game/rewards/logic/WithdrawalRules.h"
+#include "game/screens/GameScreenContext.h"
+#include "game/screens/ScreenHub.h"
+#include "game/ui/UIManager.h"
+
+#include <charconv>
+#include <memory>
+
+namespace {
+
+// Set while a request is unanswered. It lives in the answer's callback: should the transport
+// ever drop the callback without calling it, the request counts as answered.
+std::weak_ptr<bool>& Pending() {
+    static std::weak_ptr<bool> pending;
+    return pending;
+}
+
+}  // namespace
+
+ScreenContext& GoldWithdrawal::Context() {
+    if (ScreenHub* hub = ScreenHub::Instance()) return hub->Context();
+    static GameScreenContext game;
+    return game;
+}
+
+std::string GoldWithdrawal::GoldText(float gold) {
+    char buffer[40];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, gold).ptr;
+    return std::string(buffer, end);
+}
+
+bool GoldWithdrawal::InFlight() {
+    auto pending = Pending().lock();
+    return pending && *pending;
+}
+
+bool GoldWithdrawal::Send() {
+    if (InFlight()) return false;
+    auto pending = std::make_shared<bool>(true);
+    Pending() = pending;
+    ScreenContext& ctx = Context();
+    const std::string asked = GoldText(ctx.User().Gold);
+    ctx.GoldGet([pending, asked](std::shared_ptr<GoldGetS2C> answer) {
+        *pending = false;
+        ScreenContext& ctx = Context();  // (the one of the scene that is there now)
+        UIManager* ui = UIManager::Instance();
+        if (!WithdrawalRules::IsAccepted(answer != nullptr, answer ? answer->bizResp : std::nullopt)) {
+            if (ui) ui->ShowPopTip(WithdrawalRules::RefusedTip);
+            return;
+        }
+        // Kept at once: gold that was paid out must not come back after a kill.
+        ctx.SetGold("0");
+        ctx.Save();
+        if (ui) ui->ShowPanel(SuccessPanel, GoldGetSuccessPanel::Args{asked});
+    });
+    return true;
+}
