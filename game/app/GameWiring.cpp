@@ -14,6 +14,7 @@
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/VanishEffect.h"
+#include "game/rewards/RankingComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
@@ -36,9 +37,16 @@
 
 namespace game {
 
+namespace {
+bool g_hideGold = false;  // the boot options' gold-hidden mode
+}  // namespace
+
 GameStart::StartupSteps MakeGameSteps() {
     GameStart::StartupSteps s;
-    s.SdkInit = [] { SdkManager::Instance().Init(); };
+    s.SdkInit = [] {
+        SdkManager::Instance().Init();
+        if (g_hideGold) SdkManager::Instance().IsHideGold = true;
+    };
     s.HasCountry = [] { return !UserManager::Instance().CountryCode.empty(); };
     s.TablesInit = [] { TableManager::Instance().Init(); };
     s.UserInit = [] {
@@ -68,10 +76,12 @@ void RegisterGameComponents() {
     RegisterUiGameComponents();
     RegisterPuzzleComponents();
     RegisterScreenComponents();
+    RegisterRankingComponents();
     engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 
 void ConfigureGame(const BootOptions& options) {
+    g_hideGold = options.HideGold;
     UserManager::Instance().OpenStore(options.DataDir);
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
     if (options.MaxAnswerBytes) HttpManager::Instance().SetMaxAnswerBytes(options.MaxAnswerBytes);

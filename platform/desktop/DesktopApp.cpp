@@ -125,7 +125,7 @@ int RunDesktop(int argc, char** argv) {
     engine::RegisterUiComponents();
     game::RegisterGameComponents();
     DesktopHostSetup host = SetUpDesktopHost(opt);
-    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes});
+    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes, opt.HideGold});
     if (!game::LoadMainScene()) return 1;
 
     bool quit = false;

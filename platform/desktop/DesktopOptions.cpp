@@ -23,7 +23,8 @@ const char* DesktopUsage() {
            "  --video-seconds S     length of a rewarded video (default 3)\n"
            "  --video-outcome X     headless video outcome: complete | error\n"
            "  --window WxH          window size (default 540x960)\n"
-           "  --frames N            headless without automation: frames to run (default 600)\n";
+           "  --frames N            headless without automation: frames to run (default 600)\n"
+           "  --hide-gold           gold-hidden mode, as a host may ask for (no gold, ranking or winners)\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -82,6 +83,8 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             cli.Dev = true;
         else if (a == "--help" || a == "-h")
             cli.Help = true;
+        else if (a == "--hide-gold")
+            cli.HideGold = true;
         else if (a == "--data-dir") {
             if (!value(v)) return false;
             cli.DataDir = v;

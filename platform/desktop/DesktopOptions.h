@@ -29,6 +29,7 @@ struct DesktopOptions {
     int Width = 540, Height = 960;          // window size in screen pixels
     int Frames = 600;                       // headless without automation: frames to run
     std::size_t MaxAnswerBytes = 0;         // longest service answer taken; 0 = the default, 1 MiB
+    bool HideGold = false;                  // the game in gold-hidden mode from its start
 };
 
 // False with a message for anything it does not understand.

@@ -12,6 +12,7 @@
 #include "game/puzzle/HeZiInfo.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/ZhuoZiInfo.h"
+#include "game/rewards/PMDLines.h"
 #include "game/screens/PanelOpeners.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/UIManager.h"
@@ -69,6 +70,7 @@ void WireGameAutomation(Automation& automation, const DesktopHostSetup& host) {
     };
 
     if (host.State) automation.AddStatePart("host", host.State);
+    automation.AddStatePart("winners", [] { return PMDLines::State(); });
     automation.AddStatePart("panels", []() -> nlohmann::json {
         UIManager* ui = UIManager::Instance();
         return ui ? ui->State() : nlohmann::json(nullptr);
