@@ -52,13 +52,6 @@ std::string PMDLines::Text(const PMDS2CData& line, Rules::Form form) {
     return UIManager::FillPlaceholders(text, {line.Player, line.Times, UIUtil::GoldFormat(line.Count)});
 }
 
-nlohmann::json PMDLines::State() {
-    nlohmann::json lines = nlohmann::json::array();
-    for (const PMDS2CData& line : PMDInfo::PMD2CDatas())
-        lines.push_back({{"Player", line.Player}, {"Times", line.Times}, {"Count", line.Count}});
-    return {{"index", PMDInfo::Index()}, {"lines", lines}};
-}
-
 void PMDLines::SetHead(engine::Image* head) {
     if (!head) return;
     const int count = UserInfo::GetTypeCount();

@@ -7,8 +7,6 @@
 #include "game/net/PMDS2C.h"
 #include "game/rewards/logic/MarqueeRules.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <random>
 #include <string>
@@ -32,8 +30,6 @@ public:
 
     // The context of the scene's screen hub (the game's own parts when there is none).
     static ScreenContext& Context();
-    // The store for the automation port: {"index", "lines": [{"Player", "Times", "Count"}]}.
-    static nlohmann::json State();
 
 private:
     void Refill();
