@@ -92,5 +92,9 @@ void PMDPro::ShowAll() {
     };
     resize(ScrollView.Get(), isShowAll ? WindowHeightAll : WindowHeight);
     resize(BG.Get(), isShowAll ? BGHeightAll : BGHeight);
+    if (auto* bg = BG ? BG->GetComponent<engine::Image>() : nullptr) {
+        if (_bgAlpha < 0) _bgAlpha = bg->Alpha();
+        bg->SetAlpha(isShowAll ? BGAlphaAll : _bgAlpha);
+    }
     if (engine::Button* more = MoreBtn.Get()) more->GetNode()->SetLocalScale({1, isShowAll ? -1.f : 1.f, 1});
 }

@@ -25,6 +25,7 @@ public:
     static constexpr float ScrollSpeed = MarqueeRules::ScrollSpeed;  // units per second
     static constexpr float WindowHeight = 110, WindowHeightAll = 1540;
     static constexpr float BGHeight = 144, BGHeightAll = 1580;
+    static constexpr float BGAlphaAll = 1;  // opened over the board, the lines need a solid ground
 
     // Starts scrolling; the first call builds the 15 lines and gives each a winner. In main mode
     // the button toggles the expanded view; otherwise the lines are drawn in plain white.
@@ -42,4 +43,5 @@ private:
     MarqueeRules::Band _band = MarqueeRules::Band::Of(MarqueeRules::TickerLines, MarqueeRules::TickerStep);
     bool _isMain = false;
     bool _isStart = false;
+    float _bgAlpha = -1;  // the background's own alpha, kept while the ticker is open
 };

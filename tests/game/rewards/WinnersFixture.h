@@ -33,13 +33,14 @@ public:
     std::size_t WinnersWaiting() const { return _waiting.size(); }
     // The oldest waiting marquee request is answered with `count` new lines, as the endpoint
     // does: the lines join the store (which is cut back past 60), then the caller hears of it.
-    void AnswerWinners(int count) {
+    void AnswerWinners(int count) { AnswerWinners(Lines(count)); }
+    void AnswerWinners(std::vector<PMDS2CData> lines) {
         ASSERT_FALSE(_waiting.empty()) << "no marquee request is waiting";
         auto done = std::move(_waiting.front());
         _waiting.pop_front();
         auto answer = std::make_shared<PMDS2C>();
         answer->bizCode = "SUC-CODE";
-        answer->list = Lines(count);
+        answer->list = std::move(lines);
         PMDInfo::AddLines(*answer->list);
         if (done) done(answer);
     }

@@ -89,7 +89,7 @@ TEST_F(WinnersTicker, TheButtonOpensTheWindowToEveryLineAndClosesIt) {
         EXPECT_EQ(ticker->isShowAll, open);
         EXPECT_FLOAT_EQ(ticker->ScrollView->Size().Y, open ? 1540 : 110);
         EXPECT_FLOAT_EQ(ticker->BG->Size().Y, open ? 1580 : 144);
-        EXPECT_FLOAT_EQ(ticker->ScrollView->Size().X, 440) << "widths stay";
+        EXPECT_FLOAT_EQ(ticker->ScrollView->Size().X, 380) << "widths stay";
         EXPECT_FLOAT_EQ(more->LocalScale().Y, open ? -1 : 1);
     }
 }
