@@ -56,6 +56,9 @@ void PMD::SetLine(engine::Label* text) {
 }
 
 PMD* PMD::PlaceAt(engine::Node* anchor) {
+    if (anchor)
+        for (const auto& child : anchor->Children())
+            if (auto* placed = child->IsDestroyed() ? nullptr : child->GetComponent<PMD>()) return placed;
     ScreenHub* hub = ScreenHub::Instance();
     engine::Node* source = hub ? hub->Anchor(TemplateAnchor) : nullptr;
     if (!anchor || !source) {

@@ -31,8 +31,9 @@ public:
     void SetHead(engine::Image* head);
 
     // A copy of the main screen's strip template at `anchor`'s origin, its lines opaque white,
-    // its background and button hidden, started as a strip (not the main ticker). Nullptr
-    // (one error line) when there is no anchor or no template to copy.
+    // its background and button hidden, started as a strip (not the main ticker). An anchor
+    // that holds a strip already keeps that one (it is returned). Nullptr (one error line) when
+    // there is no anchor or no template to copy.
     static PMD* PlaceAt(engine::Node* anchor);
 
     bool IsStarted() const { return _isStart; }

@@ -83,6 +83,8 @@ TEST_F(WinnersTicker, TheButtonOpensTheWindowToEveryLineAndClosesIt) {
     PMDPro* ticker = Ticker();
     ASSERT_NE(ticker, nullptr);
     engine::Node* more = ticker->MoreBtn->GetNode();
+    const float alpha = ticker->BG->GetComponent<engine::Image>()->Alpha();
+    EXPECT_LT(alpha, 0.6f);
     for (bool open : {true, false}) {
         ticker->MoreBtn->Click();
         Frames(1);
@@ -91,6 +93,8 @@ TEST_F(WinnersTicker, TheButtonOpensTheWindowToEveryLineAndClosesIt) {
         EXPECT_FLOAT_EQ(ticker->BG->Size().Y, open ? 1580 : 144);
         EXPECT_FLOAT_EQ(ticker->ScrollView->Size().X, 380) << "widths stay";
         EXPECT_FLOAT_EQ(more->LocalScale().Y, open ? -1 : 1);
+        // Opened over the board, the ground is solid; closed, as the template has it.
+        EXPECT_FLOAT_EQ(ticker->BG->GetComponent<engine::Image>()->Alpha(), open ? 1.f : alpha);
     }
 }
 
@@ -123,6 +127,8 @@ TEST_F(TickerStrip, APlacedStripIsAWhiteCopyOfTheTemplateShowingTheLineTheTicker
         EXPECT_EQ(line->Text, PMDLines::Text(Store()[15], Form::Strip)) << "strips never move the position";
     }
     EXPECT_EQ(PMDInfo::Index(), 15);
+    EXPECT_EQ(PMD::PlaceAt(anchor), strip) << "one strip per anchor";
+    EXPECT_EQ(anchor->ChildCount(), 1u);
     // The template itself stays as it was.
     PMD* source = Main()->PMDObj->GetComponent<PMD>();
     EXPECT_FALSE(Main()->PMDObj->ActiveSelf());
