@@ -123,6 +123,41 @@ inline void NewPlayer(const std::filesystem::path& dataDir, const std::vector<st
     });
 }
 
+// A player past the tutorial on a service of the test's own, playing through a winners proxy
+// that cuts the winners answers to `sizes` (then `thenSize`); the game has settled.
+class WinnersGame {
+public:
+    void Start(const std::string& name, std::deque<int> sizes, int thenSize = 20,
+               const std::vector<std::string>& extraArgs = {}) {
+        _dir = play::TempDir(name);
+        ASSERT_TRUE(StartService(_service, _dir / "service.db")) << _service.LastError();
+        NewPlayer(_dir / "data", ServiceArgs(_service));
+        Proxy = std::make_unique<WinnersProxy>(_service.Port(), std::move(sizes), thenSize);
+        std::vector<std::string> args = Proxy->Args();
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        _game = std::make_unique<GameProcess>(_dir / "data", args);
+        ASSERT_TRUE(_game->Ready());
+        play::Settle(*_game);
+    }
+    ~WinnersGame() {
+        if (_game) {
+            _game->Send("quit");
+            _game->Wait();
+        }
+        _game.reset();
+        Proxy.reset();
+        _service.Stop();
+        if (!_dir.empty()) std::filesystem::remove_all(_dir);
+    }
+    GameProcess& Game() { return *_game; }
+    std::unique_ptr<WinnersProxy> Proxy;
+
+private:
+    std::filesystem::path _dir;
+    service::GameService _service;
+    std::unique_ptr<GameProcess> _game;
+};
+
 inline nlohmann::json Winners(GameProcess& game) {
     return play::State(game, "winners");
 }

@@ -78,15 +78,10 @@ TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossAResta
 // The first answer brings 14 lines: the ticker's eleventh line is read at position 10, with
 // fewer than five unread lines left, so it asks for more (once) and shows line 10.
 TEST(Winners, TheTickerWithIndexTenAndFourteenLinesAsksForMoreAndShowsLineTen) {
-    fs::path dir = play::TempDir("ticker");
-    service::GameService gameService;
-    ASSERT_TRUE(StartService(gameService, dir / "service.db")) << gameService.LastError();
-    NewPlayer(dir / "data", ServiceArgs(gameService));
-    WinnersProxy proxy(gameService.Port(), {14, 20});
-    GameProcess game(dir / "data", proxy.Args());
-    ASSERT_TRUE(game.Ready());
-    play::Settle(game);
-    EXPECT_EQ(proxy.Count(WinnersPath), 2);
+    WinnersGame session;
+    ASSERT_NO_FATAL_FAILURE(session.Start("ticker", {14, 20}));
+    GameProcess& game = session.Game();
+    EXPECT_EQ(session.Proxy->Count(WinnersPath), 2);
     nlohmann::json state = Winners(game);
     ASSERT_EQ(state["lines"].size(), 34u) << "14 and the 20 asked for";
     EXPECT_EQ(state["index"], 14);
@@ -114,21 +109,16 @@ TEST(Winners, TheTickerWithIndexTenAndFourteenLinesAsksForMoreAndShowsLineTen) {
     ASSERT_TRUE(game.Send("tap " + Main + "Top/PMDBtn").value("ok", false));
     game.Send("frames 2");
     EXPECT_FALSE(play::IsOpen(game, "PMDPanel"));
-    game.Send("quit");
-    fs::remove_all(dir);
 }
 
 // 38 lines, then 23: the refill is asked for when line 34 is read, and its answer brings the
 // store to 61 lines; the oldest 30 go and the reading position moves from 35 to 5 while the
 // ticker goes on scrolling and reading.
 TEST(Winners, AStoreBroughtToSixtyOneDropsThirtyAndTheIndexMovesFrom35To5WhileTheTickersRun) {
-    fs::path dir = play::TempDir("cut");
-    service::GameService gameService;
-    ASSERT_TRUE(StartService(gameService, dir / "service.db")) << gameService.LastError();
-    WinnersProxy proxy(gameService.Port(), {38, 23});
-    GameProcess game(dir / "data", proxy.Args());
-    ASSERT_TRUE(game.Ready());
-    play::Settle(game);
+    WinnersGame session;
+    ASSERT_NO_FATAL_FAILURE(session.Start("cut", {38, 23}));
+    GameProcess& game = session.Game();
+    WinnersProxy& proxy = *session.Proxy;
     ASSERT_EQ(Winners(game)["index"], 15);
     // About 2.2 s a line: position 35 comes some 45 s later.
     for (int i = 0; i < 240 && proxy.Count(WinnersPath) < 2; ++i)
@@ -157,20 +147,13 @@ TEST(Winners, AStoreBroughtToSixtyOneDropsThirtyAndTheIndexMovesFrom35To5WhileTh
         moved[wrapped]["text"].get<std::string>().find(after["lines"][5]["Player"].get<std::string>() + "<"),
         std::string::npos);
     EXPECT_NE(moved[0]["y"], lines[0]["y"]);
-    game.Send("quit");
-    fs::remove_all(dir);
 }
 
 // Ticker strips live in other screens' panels; with no winner lines at all they show nothing.
 TEST(Winners, AnEmptyStoreHidesTheStripTexts) {
-    fs::path dir = play::TempDir("strip");
-    service::GameService gameService;
-    ASSERT_TRUE(StartService(gameService, dir / "service.db")) << gameService.LastError();
-    NewPlayer(dir / "data", ServiceArgs(gameService));
-    WinnersProxy proxy(gameService.Port(), {}, 0);  // every answer without lines
-    GameProcess game(dir / "data", proxy.Args());
-    ASSERT_TRUE(game.Ready());
-    play::Settle(game);
+    WinnersGame session;
+    ASSERT_NO_FATAL_FAILURE(session.Start("strip", {}, 0));  // every answer without lines
+    GameProcess& game = session.Game();
     nlohmann::json strip;
     for (const char* host : {"DayCoinPanel", "LuckyBoxPanel"}) {
         if (!game.Send(std::string("show ") + host).value("ok", false)) continue;
@@ -191,9 +174,7 @@ TEST(Winners, AnEmptyStoreHidesTheStripTexts) {
         for (const auto& line : t["lines"])
             EXPECT_FALSE(line["shown"].get<bool>());
     }
-    EXPECT_GE(proxy.Count(WinnersPath), 2) << "the strip asked for lines";
-    game.Send("quit");
-    fs::remove_all(dir);
+    EXPECT_GE(session.Proxy->Count(WinnersPath), 2) << "the strip asked for lines";
 }
 
 // The review is asked for when the confirmed rating reaches R2 (4 from the service): the fourth
@@ -229,25 +210,16 @@ TEST(Winners, TheFourthStarConfirmedOpensTheReviewTheThirdDoesNot) {
 }
 
 TEST(Winners, GoldHiddenModeSendsNoMarqueeRequest) {
-    fs::path dir = play::TempDir("hidden");
-    service::GameService gameService;
-    ASSERT_TRUE(StartService(gameService, dir / "service.db")) << gameService.LastError();
-    NewPlayer(dir / "data", ServiceArgs(gameService));
-    WinnersProxy proxy(gameService.Port(), {});
-    std::vector<std::string> args = proxy.Args();
-    args.push_back("--hide-gold");
-    GameProcess game(dir / "data", args);
-    ASSERT_TRUE(game.Ready());
-    play::Settle(game);
+    WinnersGame session;
+    ASSERT_NO_FATAL_FAILURE(session.Start("hidden", {}, 20, {"--hide-gold"}));
+    GameProcess& game = session.Game();
     game.Send("wait 5");
     play::Settle(game);
-    EXPECT_GT(proxy.Count(RankingPath), 0) << "the game did talk to the service";
-    EXPECT_EQ(proxy.Count(WinnersPath), 0);
+    EXPECT_GT(session.Proxy->Count(RankingPath), 0) << "the game did talk to the service";
+    EXPECT_EQ(session.Proxy->Count(WinnersPath), 0);
     EXPECT_FALSE(Find(game, Main + "Top/PMDPro")["active"].get<bool>());
     EXPECT_FALSE(Find(game, Main + "Top/RankingBtn")["active"].get<bool>());
     EXPECT_TRUE(MainTicker(Winners(game)).is_null());
-    game.Send("quit");
-    fs::remove_all(dir);
 }
 
 }  // namespace
