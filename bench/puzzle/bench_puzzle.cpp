@@ -7,6 +7,7 @@
 #include "game/app/core/Singleton.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
+#include "game/puzzle/PuzzleComponents.h"
 #include "game/puzzle/rules/ListUtil.h"
 #include "game/tables/TableManager.h"
 
@@ -17,13 +18,18 @@
 
 namespace {
 
-class BenchScene : public engine::ComponentT<BenchScene>, public PuzzleScene {};
+// The scene root of the benchmarks: drives the puzzle once per frame, as the game's scene root does.
+class BenchScene : public engine::ComponentT<BenchScene>, public PuzzleScene {
+public:
+    void Update(float dt) override { MainLogicManager::Instance().update(dt); }
+};
 
 // A level-3 board on a fresh scene, saving into a store in memory.
 void StartLevelThree() {
     game::SingletonRegistry::ResetAll();
     engine::Log::SetDevEnabled(false);
     engine::RegisterUiComponents();
+    RegisterPuzzleComponents();
     auto& loop = engine::FrameLoop::Instance();
     loop.Init();
     ListUtil::Seed(7);
@@ -94,6 +100,94 @@ void BM_DealLevelThree(benchmark::State& state) {
     loop.Shutdown();
 }
 BENCHMARK(BM_DealLevelThree)->Unit(benchmark::kMillisecond);
+
+// Cells a player could tap now: shown, drawn uncovered, on the shelf or on the table.
+std::vector<CellInfo*> TappableCells() {
+    std::vector<CellInfo*> out;
+    for (const auto& c : MainLogicManager::Instance().CellInfos) {
+        if (!c->IsActive || c->HeZiInfo || !c->Cell || !c->Cell->ActiveInHierarchy()) continue;
+        if (!c->CellImage || c->CellImage->GetColor().R < 0.9f) continue;
+        out.push_back(c.get());
+    }
+    return out;
+}
+
+// The next cell of a simple player: one whose kind the box already holds, else the first in reach.
+CellInfo* NextCell() {
+    auto cells = TappableCells();
+    if (cells.empty()) return nullptr;
+    std::vector<int> inBox(MainLogicManager::CellTypeCount + 1, 0);
+    for (const auto& s : MainLogicManager::Instance().HeZiInfos)
+        if (s->CellInfo) ++inBox[static_cast<std::size_t>(s->CellInfo->CellId)];
+    CellInfo* best = cells.front();
+    for (auto* c : cells)
+        if (inBox[static_cast<std::size_t>(c->CellId)] > inBox[static_cast<std::size_t>(best->CellId)])
+            best = c;
+    return best;
+}
+
+// Keeps a level-3 board playable between measured taps: a full box is emptied onto the table,
+// and when that is refused the level is dealt anew.
+void KeepPlayable() {
+    auto& core = MainLogicManager::Instance();
+    auto& loop = engine::FrameLoop::Instance();
+    if (!core.IsFail() && NextCell()) return;
+    if (!core.HeZiRemoveCellInfo()) core.InitLevel(true);
+    loop.RunFrames(30);  // table moves and slides come to rest
+    if (core.IsFail() || !NextCell()) core.InitLevel(true);
+    loop.RunFrames(1);
+}
+
+// One tap through the scene's tap path: the insertion into the box (what happens on the tap
+// itself); the flight and landing run outside the measurement.
+void BM_SceneTapInsert(benchmark::State& state) {
+    StartLevelThree();
+    auto& core = MainLogicManager::Instance();
+    auto& loop = engine::FrameLoop::Instance();
+    std::int64_t taps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KeepPlayable();
+        CellInfo* cell = NextCell();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(core.HeZiAddCellInfo(cell));
+        state.PauseTiming();
+        for (int i = 0; i < 200 && !core.IsCanClickCell(); ++i)
+            loop.Step(1.f / 60);
+        ++taps;
+        state.ResumeTiming();
+    }
+    state.counters["taps"] = static_cast<double>(taps);
+    loop.Shutdown();
+}
+BENCHMARK(BM_SceneTapInsert)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// One whole tap through the scene: the insertion, then frames of 1/60 s until the cell has
+// landed (the landing clears a triple, tests the level's end and saves the record).
+void BM_SceneTapToLanding(benchmark::State& state) {
+    StartLevelThree();
+    auto& core = MainLogicManager::Instance();
+    auto& loop = engine::FrameLoop::Instance();
+    std::int64_t frames = 0;
+    std::int64_t cells = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        KeepPlayable();
+        CellInfo* cell = NextCell();
+        cells += static_cast<std::int64_t>(core.CellInfos.size());
+        state.ResumeTiming();
+        core.HeZiAddCellInfo(cell);
+        for (int i = 0; i < 200 && !core.IsCanClickCell(); ++i, ++frames)
+            loop.Step(1.f / 60);
+    }
+    state.counters["frames/tap"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    // The landing saves the whole board list, gone cells included: its length sets the cost.
+    state.counters["cells"] =
+        benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kAvgIterations);
+    loop.Shutdown();
+}
+BENCHMARK(BM_SceneTapToLanding)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 

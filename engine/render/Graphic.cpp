@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 namespace engine {
@@ -214,8 +215,11 @@ bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& spr
     if (std::fabs(fw - w) > 0.01f || std::fabs(fh - h) > 0.01f) return false;  // only whole-pixel sizes
     const SlicedEntry* e = ComposedSliced(sprite, w, h, tiled);
     if (!e) return false;
-    SDL_Texture* tex = TextureCache::Get(*e->Picture, false);
+    // The tint is in the texture: it is copied unmodulated (the fast way).
+    SDL_Texture* tex = TextureCache::Get(*e->Picture, false, col);
     if (!tex) return false;
+    const bool seeThrough = col.a < 255;
+    col = {255, 255, 255, 255};
     float x0 = std::round(tl.X), y0 = std::round(tl.Y);
     const SDL_Rect& in = e->Inner;
     // The frame ring blended, the middle copied straight when it is opaque.
@@ -227,7 +231,7 @@ bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& spr
     for (int i = 0; i < 5; ++i) {
         const SDL_Rect& p = parts[i];
         SDL_FRect d{x0 + p.x, y0 + p.y, static_cast<float>(p.w), static_cast<float>(p.h)};
-        CopyPart(r, tex, p, d, col, i == 4 && e->InnerOpaque);
+        CopyPart(r, tex, p, d, col, i == 4 && e->InnerOpaque && !seeThrough);
     }
     return true;
 }
@@ -237,16 +241,159 @@ void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, 
                    const Rect& local) {
     SDL_Color col = ToSdl(color, info.Alpha);
     if (col.a == 0) return;
+    SDL_Texture* tex = TextureCache::Get(sprite, false, col);
+    if (!tex) return;
+    const Affine& m = info.LocalToScreen;
+    const int tw = sprite.Width(), th = sprite.Height();
+    if (!AxisAligned(m) || tw <= 0 || th <= 0) {
+        // Only whole-pixel, unturned rectangles are tiled; anything else shows the picture stretched.
+        Quad(r, info, tex, nullptr, local, {255, 255, 255, 255}, tw, th);
+        return;
+    }
+    Vec2 tl = m.Apply({local.X, local.Y + local.H}), br = m.Apply({local.X + local.W, local.Y});
+    SDL_Rect area{static_cast<int>(std::round(tl.X)), static_cast<int>(std::round(tl.Y)),
+                  static_cast<int>(std::round(br.X) - std::round(tl.X)),
+                  static_cast<int>(std::round(br.Y) - std::round(tl.Y))};
     if (info.Clip) {
         SDL_Rect clip{static_cast<int>(std::floor(info.Clip->X)), static_cast<int>(std::floor(info.Clip->Y)),
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
-        SDL_RenderSetClipRect(r, &clip);
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&area, &clip, &cut)) return;
+        SDL_RenderSetClipRect(r, &cut);
+    } else {
+        SDL_RenderSetClipRect(r, &area);
     }
-    // Only whole-pixel, unrotated rectangles are tiled; anything else shows the picture stretched.
-    if (!DrawComposedSliced(r, info, sprite, false, col, local, true))
-        Quad(r, info, TextureCache::Get(sprite, false), nullptr, local, col, sprite.Width(), sprite.Height());
-    if (info.Clip) SDL_RenderSetClipRect(r, nullptr);
+    // Tiles laid from the middle outwards, so the pattern sits the same on any width; only the
+    // tiles that reach the drawn area are copied (each straight, and without blending when the
+    // picture is opaque).
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(r, &clip);
+    const int ox = area.x + ((area.w / 2 - tw / 2) % tw + tw) % tw - tw;
+    const int oy = area.y + ((area.h / 2 - th / 2) % th + th) % th - th;
+    const int firstX = ox + std::max(0, (clip.x - ox) / tw) * tw,
+              firstY = oy + std::max(0, (clip.y - oy) / th) * th;
+    SDL_SetTextureBlendMode(tex,
+                            sprite.IsOpaque() && col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    for (int y = firstY; y < clip.y + clip.h; y += th)
+        for (int x = firstX; x < clip.x + clip.w; x += tw) {
+            SDL_Rect d{x, y, tw, th};
+            SDL_RenderCopy(r, tex, nullptr, &d);
+        }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderSetClipRect(r, nullptr);
 }
+
+namespace {
+// A small picture drawn turned (a swinging hand, a tilted badge) is turned once per angle, on a
+// quarter-degree step, and then copied straight: the software renderer samples a turned texture
+// pixel by pixel, several times slower than it copies. Large or endlessly spinning pictures (the
+// light rays) would only churn the store and are drawn turned directly.
+struct TurnedKey {
+    std::uint64_t Id;
+    std::uint32_t Tint;
+    bool Grey;
+    int Quarter;  // angle in quarter degrees
+    int W, H;     // the picture's drawn size before turning, in pixels
+    bool operator==(const TurnedKey&) const = default;
+};
+struct TurnedKeyHash {
+    std::size_t operator()(const TurnedKey& k) const {
+        return std::hash<std::uint64_t>()(k.Id ^ (std::uint64_t(k.Tint) << 17)) ^
+               (static_cast<std::size_t>(k.Quarter) << 1) ^ (static_cast<std::size_t>(k.W) << 22) ^
+               (static_cast<std::size_t>(k.H) << 36) ^ (k.Grey ? 1u : 0u);
+    }
+};
+struct Turned {
+    std::shared_ptr<Sprite> Picture;
+    float OffsetX = 0, OffsetY = 0;  // the picture's top-left from the turned rectangle's centre
+    std::uint64_t LastUse = 0;
+};
+constexpr int TurnedMaxPixels = 256 * 256;  // pictures larger than this are drawn turned directly
+constexpr std::size_t TurnedEntries = 160;
+
+const Turned* TurnedPicture(const Sprite& sprite, bool grey, SDL_Color tint, int quarter, int w, int h) {
+    static auto* cache = new std::unordered_map<TurnedKey, Turned, TurnedKeyHash>();  // outlives sprites
+    static std::uint64_t clock = 0;
+    ++clock;
+    const TurnedKey key{sprite.Id(),
+                        (std::uint32_t(tint.r) << 24) | (std::uint32_t(tint.g) << 16) |
+                            (std::uint32_t(tint.b) << 8) | tint.a,
+                        grey,
+                        quarter,
+                        w,
+                        h};
+    if (auto it = cache->find(key); it != cache->end()) {
+        it->second.LastUse = clock;
+        return &it->second;
+    }
+    if (cache->size() >= TurnedEntries) {
+        auto oldest = cache->begin();
+        for (auto it = cache->begin(); it != cache->end(); ++it)
+            if (it->second.LastUse < oldest->second.LastUse) oldest = it;
+        cache->erase(oldest);
+    }
+    SDL_Surface* source = grey ? sprite.GreySurface() : sprite.Surface();
+    if (!source) return nullptr;
+    const double a = quarter * 0.25 * M_PI / 180.0, c = std::cos(a), sn = std::sin(a);
+    const int bw = static_cast<int>(std::ceil(std::fabs(w * c) + std::fabs(h * sn))) + 2;
+    const int bh = static_cast<int>(std::ceil(std::fabs(w * sn) + std::fabs(h * c))) + 2;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    SDL_Renderer* painter = SDL_CreateSoftwareRenderer(out);
+    SDL_Surface* tinted = SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Texture* tex = painter && tinted ? SDL_CreateTextureFromSurface(painter, tinted) : nullptr;
+    if (tex) {
+        SDL_SetRenderDrawColor(painter, 0, 0, 0, 0);
+        SDL_RenderClear(painter);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        const SDL_FRect dst{(bw - w) / 2.f, (bh - h) / 2.f, static_cast<float>(w), static_cast<float>(h)};
+        SDL_RenderCopyExF(painter, tex, nullptr, &dst, quarter * 0.25, nullptr, SDL_FLIP_NONE);
+        SDL_RenderPresent(painter);
+    }
+    if (tex) SDL_DestroyTexture(tex);
+    if (tinted) SDL_FreeSurface(tinted);
+    if (painter) SDL_DestroyRenderer(painter);
+    if (!tex) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    Turned t;
+    t.Picture = std::make_shared<Sprite>(out, sprite.Name() + "#turned");
+    t.OffsetX = -bw / 2.f;
+    t.OffsetY = -bh / 2.f;
+    t.LastUse = clock;
+    return &cache->emplace(key, std::move(t)).first->second;
+}
+
+// The turned path: true when it drew. Only plain turns with a uniform, unmirrored scale.
+bool DrawTurned(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, bool grey, SDL_Color tint,
+                const Rect& local) {
+    const Affine& m = info.LocalToScreen;
+    const float sx = std::sqrt(m.A * m.A + m.B * m.B), sy = std::sqrt(m.C * m.C + m.D * m.D);
+    if (sx <= 0 || std::fabs(sx - sy) > 1e-3f * sx) return false;
+    const float det = m.A * m.D - m.B * m.C;
+    if (det >= 0) return false;  // the screen's y runs down: an unmirrored turn has a negative determinant
+    const int w = static_cast<int>(std::lround(local.W * sx)),
+              h = static_cast<int>(std::lround(local.H * sx));
+    if (w <= 0 || h <= 0 || w * h > TurnedMaxPixels) return false;
+    // Clockwise on screen, as SDL turns.
+    const double degrees = std::atan2(m.B, m.A) * 180.0 / M_PI;
+    const int quarter = static_cast<int>(std::lround(degrees * 4.0));
+    const Turned* t = TurnedPicture(sprite, grey, tint, quarter, w, h);
+    if (!t) return false;
+    SDL_Texture* tex = TextureCache::Get(*t->Picture, false);
+    if (!tex) return false;
+    const Vec2 centre = m.Apply({local.X + local.W / 2, local.Y + local.H / 2});
+    const SDL_FRect dst{std::round(centre.X + t->OffsetX), std::round(centre.Y + t->OffsetY),
+                        static_cast<float>(t->Picture->Width()), static_cast<float>(t->Picture->Height())};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopyF(r, tex, nullptr, &dst);
+    return true;
+}
+}  // namespace
 
 void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite, bool grey,
                     const Color& color, const Rect& local, bool sliced, float fill, bool fillVertical) {
@@ -261,13 +408,20 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
         SDL_RenderSetClipRect(r, &clip);
     }
-    SDL_Texture* tex = sprite ? TextureCache::Get(*sprite, grey) : nullptr;
+    // A picture is drawn from a copy with its tint multiplied in, unmodulated (the software
+    // renderer blends modulated textures many times slower); plain colours keep their colour.
+    SDL_Texture* tex = sprite ? TextureCache::Get(*sprite, grey, col) : nullptr;
+    const SDL_Color tint = col;
+    if (sprite) col = {255, 255, 255, 255};
     int tw = sprite ? sprite->Width() : 0, th = sprite ? sprite->Height() : 0;
     fill = std::clamp(fill, 0.f, 1.f);
     if (sprite && !tex) {
         // nothing to draw with
+    } else if (sprite && !sliced && fill >= 1.f && !AxisAligned(info.LocalToScreen) &&
+               DrawTurned(r, info, *sprite, grey, tint, local)) {
+        // drawn from the turned picture
     } else if (sliced && sprite && sprite->HasBorder() &&
-               DrawComposedSliced(r, info, *sprite, grey, col, local)) {
+               DrawComposedSliced(r, info, *sprite, grey, tint, local)) {
         // drawn from the composed picture
     } else if (sliced && sprite && sprite->HasBorder()) {
         float bl = sprite->BorderLeft, bb = sprite->BorderBottom, br = sprite->BorderRight,

@@ -352,12 +352,15 @@ void Renderer::DrawAreas(const std::vector<SDL_Rect>& areas) {
         for (std::size_t i = 0; i < _items.size(); ++i) {
             DrawItem& item = _items[i];
             DrawInfo info = item.Info;
+            // Only what overlaps the area is drawn, cut to it (the item's own clip kept): nothing
+            // parked outside the screen or its clip (an open curtain, a hidden strip) is drawn, so
+            // none of its pictures is even made into a texture.
+            Rect bounds =
+                i < _seen.size() && _seen[i].G == item.G ? _seen[i].Bounds : item.G->DrawBounds(info);
+            if (info.Clip) bounds = bounds.Intersect(*info.Clip);
+            Rect cut = bounds.Intersect(areaF);
+            if (cut.W <= 0 || cut.H <= 0) continue;
             if (!whole) {
-                // Only what overlaps the area is drawn, cut to it (the item's own clip kept).
-                Rect bounds =
-                    i < _seen.size() && _seen[i].G == item.G ? _seen[i].Bounds : item.G->DrawBounds(info);
-                Rect cut = bounds.Intersect(areaF);
-                if (cut.W <= 0 || cut.H <= 0) continue;
                 info.Clip = info.Clip ? info.Clip->Intersect(areaF) : areaF;
                 if (info.Clip->W <= 0 || info.Clip->H <= 0) continue;
             }

@@ -82,6 +82,25 @@ SpritePtr Sprite::Load(std::string_view path) {
     return sprite;
 }
 
+bool Sprite::IsOpaque() const {
+    if (_opaque < 0) {
+        _opaque = _surface ? 1 : 0;
+        if (_surface) {
+            SDL_LockSurface(_surface);
+            for (int y = 0; y < _surface->h && _opaque; ++y) {
+                const auto* row = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch;
+                for (int x = 0; x < _surface->w; ++x)
+                    if (row[x * 4 + 3] != 255) {
+                        _opaque = 0;
+                        break;
+                    }
+            }
+            SDL_UnlockSurface(_surface);
+        }
+    }
+    return _opaque == 1;
+}
+
 void Sprite::ClearCache() {
     SpriteCache().clear();
 }

@@ -28,6 +28,8 @@ public:
     // 9-slice insets in pixels: left, bottom, right, top (all 0 = not sliced).
     float BorderLeft = 0, BorderBottom = 0, BorderRight = 0, BorderTop = 0;
     bool HasBorder() const { return BorderLeft + BorderBottom + BorderRight + BorderTop > 0; }
+    // Every pixel fully opaque (looked at once): such a picture can be copied without blending.
+    bool IsOpaque() const;
     // The greyscale copy used by the grey material (made on first use).
     SDL_Surface* GreySurface() const;
 
@@ -39,6 +41,7 @@ public:
 private:
     SDL_Surface* _surface = nullptr;
     mutable SDL_Surface* _grey = nullptr;
+    mutable int _opaque = -1;  // -1 not looked at yet
     std::string _name;
     std::uint64_t _id;
 };

@@ -251,8 +251,6 @@ void Label::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
         _effectSprite = white ? SpriteFor(*white) : nullptr;
     }
     SDL_Texture* texture = unscaled ? TextureCache::Get(*_sprite, grey) : nullptr;
-    SDL_Texture* effectTexture =
-        unscaled && _effectSprite ? TextureCache::Get(*_effectSprite, grey) : nullptr;
     if (texture && info.Clip) {
         SDL_Rect clip{static_cast<int>(std::floor(info.Clip->X)), static_cast<int>(std::floor(info.Clip->Y)),
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
@@ -260,20 +258,22 @@ void Label::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
     }
     auto blit = [&](Vec2 shift, const Color& color, bool effect) {
         const Sprite* sprite = effect ? _effectSprite.get() : _sprite.get();
-        SDL_Texture* tex = effect ? effectTexture : texture;
         if (!sprite) return;
-        if (!tex) {
+        if (!texture) {
             DrawSpriteRect(renderer, info, sprite, grey, color,
                            {quad.X + shift.X, quad.Y + shift.Y, quad.W, quad.H}, false);
             return;
         }
         const SDL_Color c = ToSdl(color, info.Alpha);
         if (c.a == 0) return;
+        // The colour is in the copy: drawn unmodulated (the software renderer's fast blit).
+        SDL_Texture* tex = TextureCache::Get(*sprite, grey, c);
+        if (!tex) return;
         const Vec2 topLeft = m.Apply({quad.X + shift.X, quad.Y + quad.H + shift.Y});
         const SDL_Rect dst{static_cast<int>(std::lround(topLeft.X)), static_cast<int>(std::lround(topLeft.Y)),
                            text.Width, text.Height};
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
         SDL_RenderCopy(renderer, tex, nullptr, &dst);
     };
     if (OutlineColor.A > 0 && OutlineWidth > 0) {

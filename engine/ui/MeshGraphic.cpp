@@ -1,5 +1,7 @@
 #include "engine/ui/MeshGraphic.h"
 
+#include "engine/render/TextureCache.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,10 +69,66 @@ void MeshGraphic::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
         SDL_RenderSetClipRect(renderer, &clip);
     }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, nullptr, _scratch.data(), static_cast<int>(_scratch.size()),
-                       mesh.Indices.data(), static_cast<int>(mesh.Indices.size()));
+    if (SDL_Texture* picture = Rasterised(info)) {
+        // The mesh as it was last laid out on the target: one plain copy.
+        SDL_RenderCopy(renderer, picture, nullptr, &_rasterAt);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, nullptr, _scratch.data(), static_cast<int>(_scratch.size()),
+                           mesh.Indices.data(), static_cast<int>(mesh.Indices.size()));
+    }
     if (info.Clip) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+SDL_Texture* MeshGraphic::Rasterised(const DrawInfo& /*info*/) {
+    // A mesh that stays where it is (the tutorial's mask) is drawn once into a picture and then
+    // copied: the software renderer fills triangles slowly even when most of them are clipped away,
+    // and a window redraws small areas under the mask many times a second. Kept per renderer.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const SDL_Vertex& v : _scratch)
+        x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y), x1 = std::max(x1, v.position.x),
+        y1 = std::max(y1, v.position.y);
+    const SDL_Rect at{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                      static_cast<int>(std::ceil(x1) - std::floor(x0)),
+                      static_cast<int>(std::ceil(y1) - std::floor(y0))};
+    if (at.w <= 0 || at.h <= 0 || at.w > 4096 || at.h > 4096) return nullptr;
+    std::uint64_t key = _version * 1099511628211ull;
+    for (const SDL_Vertex& v : _scratch) {
+        std::uint32_t c = (std::uint32_t(v.color.r) << 24) | (std::uint32_t(v.color.g) << 16) |
+                          (std::uint32_t(v.color.b) << 8) | v.color.a;
+        key = (key ^ c ^ static_cast<std::uint64_t>(std::lround((v.position.x - x0) * 64)) ^
+               (static_cast<std::uint64_t>(std::lround((v.position.y - y0) * 64)) << 32)) *
+              1099511628211ull;
+    }
+    if (_raster && _rasterKey == key && _rasterAt.w == at.w && _rasterAt.h == at.h) {
+        _rasterAt = at;
+        return TextureCache::Get(*_raster, false);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_Renderer* painter = SDL_CreateSoftwareRenderer(surface);
+    if (!painter) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(painter, 0, 0, 0, 0);
+    SDL_RenderClear(painter);
+    std::vector<SDL_Vertex> local = _scratch;
+    for (SDL_Vertex& v : local) {
+        v.position.x -= static_cast<float>(at.x);
+        v.position.y -= static_cast<float>(at.y);
+    }
+    SDL_SetRenderDrawBlendMode(painter, SDL_BLENDMODE_NONE);
+    const UiMesh& mesh = GetMesh();
+    SDL_RenderGeometry(painter, nullptr, local.data(), static_cast<int>(local.size()), mesh.Indices.data(),
+                       static_cast<int>(mesh.Indices.size()));
+    SDL_RenderPresent(painter);
+    SDL_DestroyRenderer(painter);
+    // A sprite of its own: its texture belongs to whichever renderer draws it (the texture cache).
+    _raster = std::make_shared<Sprite>(surface, "mesh");
+    _rasterKey = key;
+    _rasterAt = at;
+    return TextureCache::Get(*_raster, false);
 }
 
 void MeshGraphic::Load(const nlohmann::json& j) {

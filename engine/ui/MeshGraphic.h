@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -65,6 +67,11 @@ private:
     std::uint64_t _version = 0;  // counts mesh changes
     Color _builtColor{-1, -1, -1, -1};
     std::vector<SDL_Vertex> _scratch;
+    // The mesh drawn once into a picture, as laid out on the target last time.
+    SDL_Texture* Rasterised(const DrawInfo& info);
+    std::shared_ptr<Sprite> _raster;
+    std::uint64_t _rasterKey = 0;
+    SDL_Rect _rasterAt{};
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "game/app/GamePuzzleHost.h"
 
 #include "game/host/SdkManager.h"
+#include "game/puzzle/HeZiInfo.h"
+#include "game/rewards/RemovalReward.h"
 #include "game/screens/MainPanel.h"
 #include "game/screens/ScreenHub.h"
 #include "game/ui/ResourceManager.h"
@@ -56,8 +58,8 @@ void GamePuzzleHost::RefreshGuidePanel() {
         if (ui->IsOpen("GuidePanel")) ui->RefreshPanel("GuidePanel");
 }
 
-void GamePuzzleHost::RemovalReward(const std::array<HeZiInfo*, 3>& /*slots*/) {
-    // What a cleared triple earns comes with the rewards.
+void GamePuzzleHost::RemovalReward(const std::array<HeZiInfo*, 3>& slots) {
+    ::RemovalReward::Run(slots[1] ? slots[1]->HeZiObject.Get() : nullptr);
 }
 
 bool GamePuzzleHost::IsHideGold() {

@@ -7,14 +7,13 @@
 #include "game/host/HostCallback.h"
 #include "game/host/SdkManager.h"
 #include "game/net/HttpManager.h"
-#include "game/net/NetHooks.h"
 #include "game/net/RequestAccountService.h"
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
-#include "game/puzzle/VanishEffect.h"
 #include "game/rewards/RankingComponents.h"
+#include "game/rewards/RewardComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ButtonHander.h"
@@ -36,8 +35,16 @@
 #include "engine/time/FrameLoop.h"
 
 namespace game {
-
 namespace {
+// The request layer's host: the host bridge.
+class BridgeNetHost : public NetHost {
+public:
+    std::string MarkerCode() override { return SdkManager::Instance().getMarkerCode(); }
+    std::string VersionCode() override { return SdkManager::Instance().getVersionCode(); }
+    bool IsIOS() override { return SdkManager::IsIOS; }
+    bool IsHideGold() override { return SdkManager::Instance().IsHideGold; }
+    void HandOverConfig(const std::string& json) override { SdkManager::Instance().setCommonConfig(json); }
+};
 bool g_hideGold = false;  // the boot options' gold-hidden mode
 }  // namespace
 
@@ -76,8 +83,8 @@ void RegisterGameComponents() {
     RegisterUiGameComponents();
     RegisterPuzzleComponents();
     RegisterScreenComponents();
+    RegisterRewardComponents();
     RegisterRankingComponents();
-    engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }
 
 void ConfigureGame(const BootOptions& options) {
@@ -89,12 +96,7 @@ void ConfigureGame(const BootOptions& options) {
     UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
     UserManager::Instance().SetMessageBox(std::make_shared<UIMessageBox>());
     MainLogicManager::Instance().SetHost(std::make_shared<GamePuzzleHost>());
-    auto& hooks = NetHooks::Instance();
-    hooks.GetMarkerCode = [] { return SdkManager::Instance().getMarkerCode(); };
-    hooks.GetVersionCode = [] { return SdkManager::Instance().getVersionCode(); };
-    hooks.IsIOS = [] { return SdkManager::IsIOS; };
-    hooks.IsHideGold = [] { return SdkManager::Instance().IsHideGold; };
-    hooks.SetCommonConfig = [](const std::string& json) { SdkManager::Instance().setCommonConfig(json); };
+    HttpManager::Instance().SetHost(std::make_shared<BridgeNetHost>());
 }
 
 bool LoadMainScene() {

@@ -3,7 +3,6 @@
 #include "engine/http/HttpClient.h"
 #include "game/app/core/DebugUtil.h"
 #include "game/app/core/JsonDepth.h"
-#include "game/net/NetHooks.h"
 #include "game/net/RequestCode.h"
 #include "game/player/UserManager.h"
 
@@ -15,6 +14,7 @@ struct HttpManager::Core {
     double UrlTimeout = UrlTimeoutSeconds;
     std::size_t MaxAnswerBytes = DefaultMaxAnswerBytes;
     int InFlight = 0;  // requests whose callback has not run yet (main thread only)
+    std::shared_ptr<NetHost> Host;
 };
 
 // One request from its start until its callback has run; each attempt reuses it.
@@ -55,6 +55,15 @@ std::string SignCount() {
 HttpManager::HttpManager() : _core(std::make_shared<Core>()) {}
 HttpManager::~HttpManager() = default;
 
+void HttpManager::SetHost(std::shared_ptr<NetHost> host) {
+    _core->Host = std::move(host);
+}
+
+NetHost& HttpManager::Host() {
+    static NetHost plain;  // no host installed: empty codes, Android, gold shown
+    return _core->Host ? *_core->Host : plain;
+}
+
 int HttpManager::InFlight() const {
     return _core->InFlight;
 }
@@ -77,7 +86,7 @@ void HttpManager::RequestServerData(std::string url, std::string json, Callback 
     auto pending = std::make_shared<Pending>(
         Pending{std::move(url), std::move(json), std::move(callback), std::move(method), requestCount, true});
     ++_core->InFlight;
-    Attempt(_core, pending);
+    if (!Divert(pending)) Attempt(_core, pending);
 }
 
 void HttpManager::RequestUrl(std::string url, std::string json, Callback callback, std::string method,
@@ -85,7 +94,28 @@ void HttpManager::RequestUrl(std::string url, std::string json, Callback callbac
     auto pending = std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
                                                      std::move(method), requestCount, false});
     ++_core->InFlight;
-    Attempt(_core, pending);
+    if (!Divert(pending)) Attempt(_core, pending);
+}
+
+bool HttpManager::Divert(const std::shared_ptr<Pending>& pending) {
+    if (!_watcher && !_standIn) return false;
+    const Outgoing request{pending->Url, pending->Json, pending->Method, pending->ToService};
+    // In flight until the game's own callback runs, which a watcher may hand over later.
+    std::weak_ptr<Core> weak = _core;
+    ++_core->InFlight;
+    Callback done = [weak, done = std::move(pending->Done)](const std::string* text,
+                                                            const std::vector<std::uint8_t>* bytes) {
+        if (auto alive = weak.lock()) --alive->InFlight;
+        if (done) done(text, bytes);
+    };
+    if (_watcher) done = _watcher(request, std::move(done));
+    if (!_standIn) {
+        pending->Done = std::move(done);
+        return false;
+    }
+    --_core->InFlight;  // the stand-in's answer is the only one
+    _standIn(request, std::move(done));
+    return true;
 }
 
 std::string HttpManager::MaskedForLog(const std::string& json) {
@@ -115,7 +145,7 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
     request.Method = pending->Method;
     request.Url = pending->Url;
     if (pending->ToService) {
-        request.Headers.emplace_back("sign-code", NetHooks::Instance().MarkerCode());
+        request.Headers.emplace_back("sign-code", core->Host ? core->Host->MarkerCode() : std::string());
         request.Headers.emplace_back("sign-count", SignCount());
     }
     request.Headers.emplace_back("Content-Type", ContentType);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/app/core/Singleton.h"
+#include "game/net/NetHost.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +35,26 @@ public:
     void RequestUrl(std::string url, std::string json, Callback callback = {}, std::string method = "POST",
                     int requestCount = MaxRequestCount);
 
+    // The host the requests identify themselves with (marker and version codes, platform, ...).
+    // Without one the plain answers of NetHost apply.
+    void SetHost(std::shared_ptr<NetHost> host);
+    NetHost& Host();
+
     // Requests started whose callback has not run yet (retries count as one request).
     int InFlight() const;
+
+    // Recorded sessions (the desktop's --record and --replay). A watcher sees every request and
+    // returns the callback to use in its place; a stand-in takes every request instead of the
+    // network and must call `done` exactly once, later, on the main thread. A request stays in
+    // flight until the callback the game gave runs.
+    struct Outgoing {
+        std::string Url, Json, Method;
+        bool ToService = true;  // RequestServerData, else RequestUrl
+    };
+    using Watcher = std::function<Callback(const Outgoing& request, Callback done)>;
+    using StandIn = std::function<void(const Outgoing& request, Callback done)>;
+    void SetWatcher(Watcher watcher) { _watcher = std::move(watcher); }
+    void SetStandIn(StandIn standIn) { _standIn = std::move(standIn); }
 
     // PEM file of the authority behind a private game service; empty = the system store.
     void SetCaFile(std::string path);
@@ -52,6 +71,9 @@ private:
     struct Core;
     struct Pending;
     static void Attempt(const std::shared_ptr<Core>& core, const std::shared_ptr<Pending>& pending);
+    bool Divert(const std::shared_ptr<Pending>& pending);  // true when a stand-in took it
 
     std::shared_ptr<Core> _core;
+    Watcher _watcher;
+    StandIn _standIn;
 };

@@ -1,13 +1,12 @@
 #include "game/net/InfoBase.h"
 
-#include "game/net/NetHooks.h"
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 
 std::string InfoBase::BuildBody(C2SBase& obj) {
     UserManager& users = UserManager::Instance();
     obj.squ_uuid = users.UserData ? users.UserData->UUId : std::nullopt;
-    obj.ver_code = NetHooks::Instance().VersionCode();
+    obj.ver_code = HttpManager::Instance().Host().VersionCode();
     // A stored payee text is not guaranteed to be valid UTF-8; send it mended rather than fail.
     return obj.ToJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

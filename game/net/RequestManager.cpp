@@ -2,11 +2,11 @@
 
 #include "engine/log/Log.h"
 
-#include "game/net/NetHooks.h"
+#include "game/net/HttpManager.h"
 #include "game/player/UserManager.h"
 
 std::string RequestManager::BaseUrl() const {
-    return NetHooks::Instance().Ios() ? BaseUrl_IOS : BaseUrl_Android;
+    return HttpManager::Instance().Host().IsIOS() ? BaseUrl_IOS : BaseUrl_Android;
 }
 
 void RequestManager::SetServiceOrigin(std::string_view origin) {
@@ -88,7 +88,7 @@ void RequestManager::Remove(std::function<void(std::shared_ptr<RemoveS2C>)> call
 }
 
 void RequestManager::PMD(std::function<void(std::shared_ptr<PMDS2C>)> callback) {
-    if (NetHooks::Instance().HideGold()) return;
+    if (HttpManager::Instance().Host().IsHideGold()) return;
     Request<PMDInfo>([callback = std::move(callback)](std::shared_ptr<PMDS2C> answer) {
         if (answer && callback) callback(answer);
     });
@@ -111,5 +111,5 @@ void RequestManager::Init() {
     ConfigS2CData config =
         users.UserData && users.UserData->ConfigS2CData ? *users.UserData->ConfigS2CData : ConfigS2CData{};
     nlohmann::ordered_json json = config;
-    NetHooks::Instance().HandOverConfig(json.dump());
+    HttpManager::Instance().Host().HandOverConfig(json.dump());
 }

@@ -5,10 +5,10 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "game/puzzle/GroupInfo.h"
-#include "game/puzzle/HeZiInfo.h"
-#include "game/puzzle/MainLogicManager.h"
-#include "game/puzzle/ZhuoZiInfo.h"
+#include "game/puzzle/PuzzleHost.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -16,11 +16,9 @@ constexpr engine::Color Uncovered{1, 1, 1, 1};
 constexpr engine::Color Covered{0.4f, 0.4f, 0.4f, 1};
 }  // namespace
 
-void CellInfo::Init(bool isShow) {
+void CellInfo::Init(engine::Node* cellTemplate, bool isShow) {
     if (!IsActive) return;
-    auto& core = MainLogicManager::Instance();
     engine::Node* group = GroupInfo ? GroupInfo->GroupObject.Get() : nullptr;
-    engine::Node* cellTemplate = core.Game ? core.Game->CellGo.Get() : nullptr;
     if (!group || !cellTemplate) {
         engine::Log::Error("CellInfo.Init: cell " + std::to_string(Index) + " has no " +
                            (group ? "cell template" : "group object"));
@@ -41,7 +39,6 @@ void CellInfo::Init(bool isShow) {
     SourceLocalPos = node->LocalPosition();
     SourceScale = node->LocalScale();
     node->SetActive(isShow);
-    CellAddListener();
     UpCellInfos.clear();
     DownCellInfos.clear();
 }
@@ -56,77 +53,18 @@ void CellInfo::SetCellImage() {
     image->SetNativeSize();
 }
 
-void CellInfo::CellAddListener() {
+void CellInfo::CellAddListener(PuzzleHost& host, std::function<void()> onTap) {
     engine::Node* node = Cell.Get();
     auto* button = node ? node->GetComponent<engine::Button>() : nullptr;
     if (!button) return;
     button->RemoveAllListeners();
     std::weak_ptr<bool> alive = _alive;
-    MainLogicManager::Instance().Host().AddListener(
+    host.AddListener(
         button,
-        [this, alive] {
-            if (auto a = alive.lock(); a && *a) OnTap();
+        [alive, onTap = std::move(onTap)] {
+            if (auto a = alive.lock(); a && *a && onTap) onTap();
         },
         false, "Click_Goods");
-}
-
-void CellInfo::OnTap() {
-    auto* image = CellImage.Get();
-    if (!image || image->GetColor().R < 0.9f) return;  // shown covered
-    if (HeZiInfo) return;
-    auto& core = MainLogicManager::Instance();
-    if (!core.IsCanClickCell()) return;
-    if (!core.HeZiAddCellInfo(this)) core.Host().ShowPopTip(65);
-}
-
-void CellInfo::InitLocalData() {
-    auto& core = MainLogicManager::Instance();
-    // The group, slots and scene objects of a restored cell are those of the rebuilt board.
-    const auto groupIndex = GroupInfo ? GroupInfo->Index : 0;
-    GroupInfo = core.GroupInfos[static_cast<std::size_t>(groupIndex)].get();
-    Init(true);
-    if (HeZiInfo) {
-        ::HeZiInfo* slot = core.HeZiInfos[static_cast<std::size_t>(HeZiInfo->Index)].get();
-        HeZiInfo = slot;
-        slot->CellInfo = this;
-        slot->InitLocalData();
-    }
-    if (ZhuoZiInfo) {
-        ::ZhuoZiInfo* slot = core.ZhuoZiInfos[static_cast<std::size_t>(ZhuoZiInfo->Index)].get();
-        ZhuoZiInfo = slot;
-        slot->CellInfo = this;
-        slot->InitLocalData();
-    }
-}
-
-void CellInfo::SetUpCellInfo() {
-    if (!IsActive || Layer <= 0) return;
-    UpCellInfos.clear();
-    const auto& cells = MainLogicManager::Instance().CellInfos;
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-        CellInfo* c = it->get();
-        if (!c->IsActive || c->IsInZhuoZi) continue;
-        if (c->GroupInfo == GroupInfo && c->GroupIndex == GroupIndex && c->Layer < Layer) {
-            UpCellInfos.push_back(c);
-            return;
-        }
-    }
-}
-
-void CellInfo::SetDownCellInfo(bool isResetUpInfo) {
-    if (!IsActive) return;
-    DownCellInfos.clear();
-    auto& core = MainLogicManager::Instance();
-    if (Layer >= core.LayerCount) return;
-    for (const auto& owned : core.CellInfos) {
-        CellInfo* c = owned.get();
-        if (!c->IsActive || c->IsInZhuoZi) continue;
-        if (c->GroupInfo == GroupInfo && c->GroupIndex == GroupIndex && c->Layer > Layer) {
-            DownCellInfos.push_back(c);
-            if (isResetUpInfo) SetUpCellInfo();
-            return;
-        }
-    }
 }
 
 bool CellInfo::IsUncovered() const {
@@ -138,7 +76,11 @@ bool CellInfo::IsUncovered() const {
 
 void CellInfo::SetUpDownCellInfoState(bool isPlayTween) {
     if (!IsActive) return;
-    const bool uncovered = IsUncovered();
+    SetLook(IsUncovered(), isPlayTween);
+}
+
+void CellInfo::SetLook(bool uncovered, bool isPlayTween) {
+    if (!IsActive) return;
     auto* image = CellImage.Get();
     if (!image) {
         engine::Log::Error("CellImage is null !");
@@ -159,6 +101,26 @@ void CellInfo::SetUpDownCellInfoState(bool isPlayTween) {
         node->SetLocalPosition({p.X, y, p.Z});
         node->SetLocalScale(scale);
     }
+}
+
+void CellInfo::Nudge() {
+    engine::Node* node = Cell.Get();
+    if (!node) return;
+    engine::Handle<engine::Node> handle(node);
+    _nudge.Kill();  // a second tap starts the swing again (other tweens of the cell run on)
+    _nudge = engine::Tweens::Value(0.f, 1.f, NudgeSeconds,
+                                   [handle](float t) {
+                                       // A damped swing that is back at exactly zero at the end.
+                                       if (handle)
+                                           handle->SetLocalRotationZ(
+                                               NudgeDegrees * std::sin(t * 3.f * std::numbers::pi_v<float>) *
+                                               (1.f - t));
+                                   })
+                 .SetEase(engine::Ease::Linear)
+                 .SetTarget(node)
+                 .OnComplete([handle] {
+                     if (handle) handle->SetLocalRotationZ(0);
+                 });
 }
 
 void CellInfo::Remove() {

@@ -1,20 +1,25 @@
-// One cell of the board: a goods tile of one kind at one position of a shelf group and one
-// board layer, shown by a copy of the cell template. Cells of the same group and position form
-// a stack; the one with the smaller layer covers the one below it.
+// One cell of the board as the scene shows it: a goods tile of one kind at one position of a
+// shelf group and one board layer, drawn by a copy of the cell template. The board's rules live
+// in Board (game/puzzle/rules); MainLogicManager keeps these fields in step with it and moves the
+// scene objects. Cells of the same group and position form a stack; the one with the smaller
+// layer covers the one below it.
 #pragma once
 
 #include "engine/render/Graphic.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Math.h"
 #include "engine/scene/Node.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class GroupInfo;
 class HeZiInfo;
+class PuzzleHost;
 class ZhuoZiInfo;
 
 class CellInfo {
@@ -40,30 +45,37 @@ public:
     engine::Vec3 SourceLocalPos;           // local position on the shelf, recorded by Init
     engine::Vec3 SourcePos;                // world position on the shelf; the undo flight returns near it
     engine::Vec3 SourceScale{1, 1, 1};     // local scale on the shelf
-    std::vector<CellInfo*> DownCellInfos;  // the cell directly under this one (at most one)
-    std::vector<CellInfo*> UpCellInfos;    // the cell directly over this one (at most one)
+    std::vector<CellInfo*> DownCellInfos;  // the shelf cell directly under this one (at most one)
+    std::vector<CellInfo*> UpCellInfos;    // the shelf cell directly over this one (at most one)
     ::HeZiInfo* HeZiInfo = nullptr;        // the box slot holding the cell, if any
     ::ZhuoZiInfo* ZhuoZiInfo = nullptr;    // the table slot holding the cell, if any
     bool IsInZhuoZi = false;               // moved to the table by the Remove tool; an undo returns it there
 
-    // Creates the scene object under the group and places it; hidden when isShow is false.
-    void Init(bool isShow = true);
-    void SetCellImage();     // the picture of CellId, at its own size
-    void CellAddListener();  // wires the tap
-    void OnTap();            // the tap handler
+    // Creates the scene object, a copy of `cellTemplate`, under the group's object and places it;
+    // hidden when isShow is false. Nothing for a gone cell; one error line without group or template.
+    void Init(engine::Node* cellTemplate, bool isShow = true);
+    void SetCellImage();  // the picture of CellId, at its own size
+    // Wires the tap on the cell's button through the host (click sound "Click_Goods", no press
+    // animation); `onTap` never runs once the cell is gone.
+    void CellAddListener(PuzzleHost& host, std::function<void()> onTap);
 
-    // A cell read from the saved board: relinks group and slots of the rebuilt board.
-    void InitLocalData();
-    void SetUpCellInfo();
-    void SetDownCellInfo(bool isResetUpInfo = false);
-    // Shows the cell covered (grey, raised) or uncovered; with isPlayTween over 0.1 s.
+    // Shows the cell covered (grey, raised) or uncovered, by its up list; with isPlayTween over 0.1 s.
     void SetUpDownCellInfoState(bool isPlayTween = false);
-    // Whether the cell is shown uncovered now by the cover rule.
+    // The same look for a cover state the caller knows.
+    void SetLook(bool uncovered, bool isPlayTween);
+    // Whether the cell counts as uncovered by its up list: in the box, or nothing on the shelf over it.
     bool IsUncovered() const;
+
+    // A tap on the cell while it is covered: a short wobble that says "not yet" (the cell stays
+    // where it is; only its turn moves, and it ends at rest).
+    void Nudge();
+    static constexpr float NudgeSeconds = 0.3f;
+    static constexpr float NudgeDegrees = 6;
 
     void Remove();   // its triple vanished: the cell leaves the game
     void Destroy();  // discarded with its level
 
 private:
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // the tap handler outlives no cell
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::TweenHandle _nudge;  // the tap handler outlives no cell
 };

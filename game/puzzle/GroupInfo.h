@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CellInfo;
@@ -17,7 +18,9 @@ public:
     engine::Handle<engine::Node> GroupObject;
     std::int32_t Index = 0;  // number from 0 in the order of the shelf's groups
 
-    // The cells still on the shelf at this position: active, in no box slot and on no table
-    // slot, in board list order. (The name is the game's own: it returns the cells.)
-    std::vector<CellInfo*> GetRemainLayerCount(std::int32_t groupIndex) const;
+    // The cells of `cells` (a board list) still on the shelf at this position: active, in no
+    // box slot and on no table slot, in board list order. (The name is the game's own: it
+    // returns the cells.)
+    std::vector<CellInfo*> GetRemainLayerCount(const std::vector<std::unique_ptr<CellInfo>>& cells,
+                                               std::int32_t groupIndex) const;
 };

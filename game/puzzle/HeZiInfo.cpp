@@ -3,7 +3,6 @@
 #include "engine/render/Graphic.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/GroupInfo.h"
-#include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/ZhuoZiInfo.h"
 
 #include <algorithm>
@@ -31,10 +30,10 @@ void HeZiInfo::InitLocalData() {
     cell->SetParent(slot, true);
 }
 
-void HeZiInfo::Fly(float deltaTime) {
-    if (!CellInfo || !IsFlying) return;
+HeZiInfo::FlightEnd HeZiInfo::Fly(float deltaTime) {
+    if (!CellInfo || !IsFlying) return FlightEnd::None;
     engine::Node* cell = CellInfo->Cell.Get();
-    if (!cell) return;
+    if (!cell) return FlightEnd::None;
     if (auto* canvas = CellInfo->CellCanvas.Get()) canvas->SortingOrder = FlyOrder;
     engine::Vec3 target;
     if (IsToHeZi) {
@@ -48,13 +47,15 @@ void HeZiInfo::Fly(float deltaTime) {
     const float d = engine::Vec3::Distance(p, target);
     if (d < ArriveDistance) {
         cell->SetWorldPosition(target);
-        if (IsToHeZi)
+        if (IsToHeZi) {
             EndFlightIn();
-        else
-            EndFlightOut();
-        return;
+            return FlightEnd::Landed;
+        }
+        EndFlightOut();
+        return FlightEnd::Returned;
     }
     cell->SetWorldPosition(p + (target - p) * std::min(1.f, std::max(0.f, deltaTime / d * FlySpeed)));
+    return FlightEnd::None;
 }
 
 void HeZiInfo::EndFlightIn() {
@@ -65,7 +66,6 @@ void HeZiInfo::EndFlightIn() {
     engine::Node* parent = cell->Parent();
     cell->SetLocalScale(Scale / ScaleOf(parent ? parent->LocalScale().X : 1.f));
     if (engine::Node* slot = HeZiObject.Get()) cell->SetParent(slot, true);
-    MainLogicManager::Instance().OnCellLanded(*this);
 }
 
 void HeZiInfo::EndFlightOut() {
@@ -83,21 +83,6 @@ void HeZiInfo::EndFlightOut() {
         cell->SetLocalScale(engine::Vec3{s.X * ::CellInfo::MoveScale, s.Y * ::CellInfo::MoveScale,
                                          s.Z * ::CellInfo::MoveScale});
     }
-    cellInfo->HeZiInfo = nullptr;
-    // The cells under the returning cell's shelf spot are covered again. A cell that was under it
-    // and has since gone on to the table is no longer in the stack: linking it back would grey it
-    // out on the table, where nothing can ever uncover it, so the stack below is found anew.
-    const bool belowLeftForTable = std::any_of(cellInfo->DownCellInfos.begin(), cellInfo->DownCellInfos.end(),
-                                               [](const ::CellInfo* d) { return d->IsInZhuoZi; });
-    if (belowLeftForTable) cellInfo->SetDownCellInfo(false);
-    const auto downs = cellInfo->DownCellInfos;
-    for (::CellInfo* d : downs) {
-        d->SetDownCellInfo(true);
-        d->SetUpDownCellInfoState(true);
-    }
-    CellInfo = nullptr;
-    // Back on top of its stack: the stack shows its first four cells again.
-    if (!cellInfo->IsInZhuoZi) MainLogicManager::Instance().SetShowLayer(cellInfo);
 }
 
 void HeZiInfo::Move(float deltaTime) {

@@ -1,5 +1,6 @@
-// One slot of the box, the bar at the bottom into which tapped cells fly. Holds at most one
-// cell: arriving, resting, sliding in from a neighbour, or leaving on an undo.
+// One slot of the box as the scene shows it, the bar at the bottom into which tapped cells fly.
+// Holds at most one cell: arriving, resting, sliding in from a neighbour, or leaving on an undo.
+// It moves the cell; what a landing means is the board's, applied by MainLogicManager.
 #pragma once
 
 #include "engine/scene/Handle.h"
@@ -30,7 +31,9 @@ public:
 
     void Init();           // computes the landing point
     void InitLocalData();  // puts a restored cell into the slot
-    void Fly(float deltaTime);
+    // How a flight step ended: still under way (or none), landed in the slot, back on its spot.
+    enum class FlightEnd { None, Landed, Returned };
+    FlightEnd Fly(float deltaTime);
     void Move(float deltaTime);
     void Remove();   // the slot's cell leaves the game
     void Destroy();  // empties the slot without touching the cell
@@ -38,7 +41,7 @@ public:
     engine::Vec3 LandingPoint() const { return _toHeZiPostion; }
 
 private:
-    void EndFlightIn();
-    void EndFlightOut();
+    void EndFlightIn();           // the cell rests in the slot, scaled to it
+    void EndFlightOut();          // the cell is back under its group object, at its shelf size
     engine::Vec3 _toHeZiPostion;  // world space
 };

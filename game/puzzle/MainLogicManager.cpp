@@ -4,6 +4,7 @@
 #include "game/app/core/TimeUtils.h"
 #include "game/audio/AudioManager.h"
 #include "game/player/UserManager.h"
+#include "game/puzzle/rules/BoardDeal.h"
 #include "game/puzzle/rules/BoxRules.h"
 #include "game/puzzle/rules/LevelInfo.h"
 #include "game/puzzle/rules/ListUtil.h"
@@ -16,9 +17,15 @@
 
 namespace {
 
+using Place = Board::Place;
+
 bool ParseInt(std::string_view text, int& value) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::size_t Ix(std::int32_t i) {
+    return static_cast<std::size_t>(i);
 }
 
 // Empties a box slot: the flight and slide flags belong to the cell that left.
@@ -26,6 +33,11 @@ void EmptyBoxSlot(HeZiInfo& slot) {
     slot.CellInfo = nullptr;
     slot.IsFlying = false;
     slot.IsMove = false;
+}
+
+// Every random draw of a level comes from the one process-wide source.
+PuzzleRandom& Random() {
+    return ListUtil::Generator();
 }
 
 }  // namespace
@@ -51,16 +63,114 @@ std::int32_t MainLogicManager::HeZiCount() const {
     return User().HeZiCount;
 }
 
-std::vector<std::int32_t> MainLogicManager::SlotKinds() const {
-    std::vector<std::int32_t> kinds;
-    kinds.reserve(HeZiInfos.size());
-    for (const auto& slot : HeZiInfos)
-        kinds.push_back(slot->CellInfo ? slot->CellInfo->CellId : BoxRules::Empty);
-    return kinds;
+std::int32_t MainLogicManager::HeZiCellCount() const {
+    return _board.HeZiCellCount();
 }
 
-std::int32_t MainLogicManager::HeZiCellCount() const {
-    return BoxRules::FilledFromLeft(SlotKinds());
+Board::Settings MainLogicManager::BoardSettings() const {
+    Board::Settings s;
+    s.Level = Level();
+    s.GroupCount = static_cast<std::int32_t>(GroupInfos.size());
+    s.BoxSlots = std::min(static_cast<std::int32_t>(HeZiInfos.size()), Board::MaxSlots);
+    s.TableSlots = std::min(static_cast<std::int32_t>(ZhuoZiInfos.size()), Board::MaxSlots);
+    s.UsableSlots = HeZiCount();
+    return s;
+}
+
+std::int32_t MainLogicManager::IndexOf(const ::CellInfo* cell) const {
+    for (std::size_t i = 0; i < CellInfos.size(); ++i)
+        if (CellInfos[i].get() == cell) return static_cast<std::int32_t>(i);
+    return Board::None;
+}
+
+// ------------------------------------------------------------------ the views
+
+std::unique_ptr<::CellInfo> MainLogicManager::MakeView(std::int32_t index, bool isShow) {
+    const Board::Cell& c = _board.At(index);
+    auto view = std::make_unique<::CellInfo>();
+    view->Index = c.Index;
+    view->Layer = c.Layer;
+    view->CellId = c.Kind;
+    view->GroupInfo = GroupInfos[Ix(c.Group)].get();
+    view->GroupIndex = c.Position;
+    view->IsActive = c.Where != Place::Gone;
+    view->IsInZhuoZi = c.IsInZhuoZi;
+    view->Init(Game ? Game->CellGo.Get() : nullptr, isShow);
+    ::CellInfo* self = view.get();
+    view->CellAddListener(Host(), [self] { MainLogicManager::Instance().OnCellTap(self); });
+    if (LayerCount < c.Layer) LayerCount = c.Layer;
+    return view;
+}
+
+void MainLogicManager::SyncViews() {
+    const auto& box = _board.Box();
+    for (std::size_t s = 0; s < HeZiInfos.size(); ++s) {
+        ::HeZiInfo& view = *HeZiInfos[s];
+        const Board::BoxSlot* slot = s < box.size() ? &box[s] : nullptr;
+        if (!slot || slot->Cell == Board::None) {
+            EmptyBoxSlot(view);
+            continue;
+        }
+        view.CellInfo = CellInfos[Ix(slot->Cell)].get();
+        view.CellTime = slot->CellTime;
+        view.IsFlying = slot->Move != Board::Flight::None;
+        if (view.IsFlying) view.IsToHeZi = slot->Move == Board::Flight::In;
+    }
+    const auto& table = _board.Table();
+    for (std::size_t t = 0; t < ZhuoZiInfos.size(); ++t) {
+        ::ZhuoZiInfo& view = *ZhuoZiInfos[t];
+        const std::int32_t cell = t < table.size() ? table[t] : Board::None;
+        view.CellInfo = cell == Board::None ? nullptr : CellInfos[Ix(cell)].get();
+        if (!view.CellInfo) view.IsRemove = false;
+    }
+    for (std::int32_t i = 0; i < _board.CellCount(); ++i) {
+        const Board::Cell& c = _board.At(i);
+        ::CellInfo& view = *CellInfos[Ix(i)];
+        view.CellId = c.Kind;
+        view.IsActive = c.Where != Place::Gone;
+        view.IsInZhuoZi = c.IsInZhuoZi;
+        view.HeZiInfo = nullptr;
+        view.ZhuoZiInfo = nullptr;
+        view.UpCellInfos.clear();
+        view.DownCellInfos.clear();
+        if (c.Where == Place::Table) view.ZhuoZiInfo = ZhuoZiInfos[Ix(c.Slot)].get();
+        if (c.Where == Place::Box) {
+            // A cell flying back to the table already belongs to its table slot.
+            const std::int32_t toTable = box[Ix(c.Slot)].ReturnTable;
+            if (toTable != Board::None)
+                view.ZhuoZiInfo = ZhuoZiInfos[Ix(toTable)].get();
+            else
+                view.HeZiInfo = HeZiInfos[Ix(c.Slot)].get();
+            if (const std::int32_t below = _board.Below(i); below != Board::None)
+                view.DownCellInfos.push_back(CellInfos[Ix(below)].get());
+        }
+    }
+    for (std::int32_t s = 0; s < _board.StackCount(); ++s) {
+        const auto& stack = _board.Stack(s);
+        for (std::size_t k = 0; k < stack.size(); ++k) {
+            ::CellInfo& view = *CellInfos[Ix(stack[k])];
+            if (k > 0) view.DownCellInfos.push_back(CellInfos[Ix(stack[k - 1])].get());
+            if (k + 1 < stack.size()) view.UpCellInfos.push_back(CellInfos[Ix(stack[k + 1])].get());
+        }
+    }
+}
+
+void MainLogicManager::MoveBoxView(std::int32_t from, std::int32_t to) {
+    ::HeZiInfo& source = *HeZiInfos[Ix(from)];
+    ::HeZiInfo& target = *HeZiInfos[Ix(to)];
+    ::CellInfo* cell = source.CellInfo;
+    target.CellInfo = cell;
+    target.CellTime = source.CellTime;
+    target.IsFlying = source.IsFlying;
+    target.IsToHeZi = source.IsToHeZi;
+    target.IsNull = source.IsNull;
+    // It slides to its new slot, unless it is flying back out of the box.
+    target.IsMove = !(source.IsFlying && !source.IsToHeZi);
+    if (cell)
+        if (engine::Node* node = cell->Cell.Get())
+            if (engine::Node* slot = target.HeZiObject.Get()) node->SetParent(slot, true);
+    EmptyBoxSlot(source);
+    source.IsNull = true;
 }
 
 // ------------------------------------------------------------------ level set-up
@@ -101,6 +211,10 @@ void MainLogicManager::Init() {
             ZhuoZiInfos.push_back(std::move(slot));
         }
     }
+    if (HeZiInfos.size() > static_cast<std::size_t>(Board::MaxSlots) ||
+        ZhuoZiInfos.size() > static_cast<std::size_t>(Board::MaxSlots))
+        engine::Log::Error("MainLogicManager.Init: only the first " + std::to_string(Board::MaxSlots) +
+                           " box and table slots are used");
     UserManager::Instance().BoardTextProvider = [] {
         return MainLogicManager::Instance().GetCellInfosText();
     };
@@ -133,16 +247,36 @@ void MainLogicManager::InitLevel(bool isRestart) {
     CellDic.clear();
     user.CellInfosLevel = level;
     if (level == 1 || level == 2) {
-        CellDic = PuzzleRules::FixedBoardDeal(level, ListUtil::RandomList(TypeList, 3));
+        CellDic = PuzzleRules::FixedBoardDeal(level, ListUtil::RandomList(TypeList, 3, Random()));
         std::vector<std::int32_t> kinds = GetShuffleCellInfos();
-        if (level == 1) kinds = ListUtil::RandomList(kinds);
+        if (level == 1) kinds = ListUtil::RandomList(kinds, -1, Random());
         SetCellInfo({{0, kinds}});
     } else {
-        DealLevelThree();
+        const auto& table = *TableManager::Instance().LevelTable;
+        LayerCount = table.LayerCount;
+        StartBoard(::Board(BoardSettings(), BoardDeal::LevelTable(table.list, LayerCount, Random())), false);
     }
     SetGroupCellState();
     UserManager::Instance().SaveData();
     if (engine::Log::IsDevEnabled()) CheckCellInfo();
+}
+
+void MainLogicManager::StartBoard(::Board board, bool restored) {
+    _board = std::move(board);
+    CellInfos.reserve(Ix(_board.CellCount()));
+    for (std::int32_t i = 0; i < _board.CellCount(); ++i)
+        CellInfos.push_back(MakeView(i, true));
+    SyncViews();
+    if (restored) {
+        // Restored cells go straight into their slots; a flight under way at the save is not resumed.
+        for (auto& slot : HeZiInfos)
+            if (slot->CellInfo) slot->InitLocalData();
+        for (auto& slot : ZhuoZiInfos)
+            if (slot->CellInfo) slot->InitLocalData();
+    }
+    for (std::int32_t i = 0; i < _board.CellCount(); ++i)
+        if (!restored || _board.At(i).Where == Place::Shelf)
+            CellInfos[Ix(i)]->SetLook(!_board.IsCovered(i), false);
 }
 
 bool MainLogicManager::RestoreLevel() {
@@ -158,32 +292,14 @@ bool MainLogicManager::RestoreLevel() {
         return false;
     }
     ClearLevel();
-    bool anyActive = false;
-    for (const SavedCell& s : saved) {
-        auto cell = std::make_unique<::CellInfo>();
-        cell->Index = s.Index;
-        cell->Layer = s.Layer;
-        cell->CellId = s.CellId;
-        cell->GroupInfo = GroupInfos[static_cast<std::size_t>(s.GroupInfo->Index)].get();
-        cell->GroupIndex = s.GroupIndex;
-        cell->IsActive = s.IsActive;
-        cell->IsInZhuoZi = s.IsInZhuoZi;
-        if (s.HeZiInfo) cell->HeZiInfo = HeZiInfos[static_cast<std::size_t>(s.HeZiInfo->Index)].get();
-        if (s.ZhuoZiInfo) cell->ZhuoZiInfo = ZhuoZiInfos[static_cast<std::size_t>(s.ZhuoZiInfo->Index)].get();
-        CellInfos.push_back(std::move(cell));
-    }
-    for (auto& cell : CellInfos) {
-        cell->InitLocalData();
-        if (LayerCount < cell->Layer) LayerCount = cell->Layer + 1;
-        anyActive = anyActive || cell->IsActive;
-    }
-    for (auto& cell : CellInfos) {
-        cell->SetUpCellInfo();
-        cell->SetDownCellInfo(false);
-        if (!cell->HeZiInfo && !cell->IsInZhuoZi) cell->SetUpDownCellInfoState(false);
-    }
-    if (anyActive) {
-        ClearStandingTriple();
+    for (const SavedCell& s : saved)
+        if (LayerCount < s.Layer) LayerCount = s.Layer + 1;
+    StartBoard(::Board::FromSaved(BoardSettings(), saved), true);
+    if (_board.ActiveCount() > 0) {
+        // A board saved while the cell that completed a triple was still in the air comes back
+        // with the three side by side; they are cleared now, as the landing would have done.
+        ApplyClear(_board.ClearTriple(), false);
+        SyncViews();
         SetGroupCellState();
         UserManager::Instance().SaveData();
         return true;
@@ -195,19 +311,6 @@ bool MainLogicManager::RestoreLevel() {
         InitGroupInfos();
     }
     return false;
-}
-
-void MainLogicManager::ClearStandingTriple() {
-    // A board saved while the cell that completed a triple was still in the air comes back with
-    // the three side by side; they are cleared now, as the landing would have done.
-    const std::int32_t at = BoxRules::FindTriple(SlotKinds());
-    if (at < 0) return;
-    UserData& user = User();
-    user.TotalRemoveTimes += 1;
-    user.CurrentLevelRemoveTimes += 1;
-    for (std::int32_t i = at; i < at + 3; ++i)
-        HeZiInfos[static_cast<std::size_t>(i)]->Remove();
-    HeZiCellMove();
 }
 
 void MainLogicManager::InitGroupInfos() {
@@ -243,63 +346,18 @@ void MainLogicManager::InitGroupInfos() {
 void MainLogicManager::SetCellInfo(
     const std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>>& layerIds) {
     const std::int32_t level = Level();
-    std::int32_t sum = 0;
-    for (const auto& [layer, kinds] : layerIds) {
-        if (kinds.empty()) continue;
-        for (std::size_t i = 0; i < kinds.size(); ++i) {
-            const std::int32_t index = sum + static_cast<std::int32_t>(i);
-            const auto spot = PuzzleRules::FixedBoardSpot(level, index);
-            if (spot.Group >= static_cast<std::int32_t>(GroupInfos.size()))
-                throw std::runtime_error("SetCellInfo: the level " + std::to_string(level) + " shelf has " +
-                                         std::to_string(GroupInfos.size()) +
-                                         " groups; the board needs group " + std::to_string(spot.Group + 1));
-            auto cell = std::make_unique<::CellInfo>();
-            cell->GroupInfo = GroupInfos[static_cast<std::size_t>(spot.Group)].get();
-            cell->Index = index;
-            cell->Layer = layer;
-            cell->CellId = kinds[i];
-            cell->GroupIndex = spot.Position;
-            cell->Init(true);
-            CellInfos.push_back(std::move(cell));
-        }
-        sum += static_cast<std::int32_t>(kinds.size());
-    }
+    auto cells = BoardDeal::FixedBoardCells(level, layerIds, Random());
+    const std::int32_t needed = BoardDeal::GroupsNeeded(cells);
+    if (needed > static_cast<std::int32_t>(GroupInfos.size()))
+        throw std::runtime_error("SetCellInfo: the level " + std::to_string(level) + " shelf has " +
+                                 std::to_string(GroupInfos.size()) + " groups; the board needs group " +
+                                 std::to_string(needed));
     LayerCount = static_cast<std::int32_t>(layerIds.size());
-    for (auto& cell : CellInfos) {
-        cell->SetUpCellInfo();
-        cell->SetDownCellInfo(false);
-        cell->SetUpDownCellInfoState(false);
-    }
-}
-
-void MainLogicManager::DealLevelThree() {
-    const auto& table = *TableManager::Instance().LevelTable;
-    LayerCount = table.LayerCount;
-    const std::vector<std::int32_t> kindOrder = ListUtil::RandomList(TypeList);
-    std::int32_t count = 0;
-    for (auto row = table.list.rbegin(); row != table.list.rend(); ++row) {
-        for (const LevelCellEntry& entry : row->GetCellData(LayerCount)) {
-            for (const auto& [position, typeIndex] : entry.Cells) {
-                auto cell = std::make_unique<::CellInfo>();
-                cell->Index = count++;
-                cell->Layer = entry.Layer;
-                cell->CellId = kindOrder[static_cast<std::size_t>(typeIndex - 1)];
-                cell->GroupInfo = GroupInfos[static_cast<std::size_t>(entry.Group - 1)].get();
-                cell->GroupIndex = position;
-                cell->Init(true);
-                CellInfos.push_back(std::move(cell));
-            }
-        }
-    }
-    for (auto& cell : CellInfos) {
-        cell->SetUpCellInfo();
-        cell->SetDownCellInfo(false);
-        cell->SetUpDownCellInfoState(false);
-    }
+    StartBoard(::Board(BoardSettings(), std::move(cells)), false);
 }
 
 std::vector<std::int32_t> MainLogicManager::GetShuffleCellInfos() const {
-    return PuzzleRules::ShuffleDeal(CellDic);
+    return PuzzleRules::ShuffleDeal(CellDic, Random());
 }
 
 void MainLogicManager::CheckCellInfo() const {
@@ -325,96 +383,58 @@ void MainLogicManager::ClearLevel() {
     }
     CellInfos.clear();
     _retiredGroups.clear();
+    _board = ::Board();
 }
-
-namespace {
-bool OnShelf(const CellInfo& c) {
-    return c.IsActive && !c.HeZiInfo && !c.IsInZhuoZi;
-}
-}  // namespace
 
 void MainLogicManager::SetGroupCellState() {
-    std::vector<bool> seen(GroupInfos.size() * 3, false);
-    for (const auto& owned : CellInfos) {
-        ::CellInfo* c = owned.get();
-        if (!OnShelf(*c) || !c->GroupInfo) continue;
-        const std::size_t key =
-            static_cast<std::size_t>(c->GroupInfo->Index) * 3 + static_cast<std::size_t>(c->GroupIndex);
-        if (key >= seen.size() || seen[key]) continue;
-        seen[key] = true;
-        SetShowLayer(c);
-    }
+    for (std::int32_t s = 0; s < _board.StackCount(); ++s)
+        ShowStack(s);
 }
 
 void MainLogicManager::SetShowLayer(::CellInfo* cell) {
-    if (!cell) return;
-    int counter = 0;
-    for (const auto& owned : CellInfos) {
-        ::CellInfo* c = owned.get();
-        if (!OnShelf(*c) || c->GroupInfo != cell->GroupInfo || c->GroupIndex != cell->GroupIndex ||
-            c->Layer < cell->Layer)
-            continue;
-        engine::Node* node = c->Cell.Get();
-        if (counter > 3) {
-            if (node) node->SetActive(false);
-        } else {
-            if (node) node->SetActive(true);
-            ++counter;
-        }
-    }
+    const std::int32_t index = IndexOf(cell);
+    if (index != Board::None) ShowStack(_board.StackOf(index));
+}
+
+void MainLogicManager::ShowStack(std::int32_t stack) {
+    for (std::int32_t c : _board.Stack(stack))
+        if (engine::Node* node = CellInfos[Ix(c)]->Cell.Get()) node->SetActive(_board.IsShown(c));
+}
+
+void MainLogicManager::ApplyRefill(std::int32_t from, std::int32_t under) {
+    if (from != Board::None)
+        for (std::int32_t i = from; i < _board.CellCount(); ++i)
+            CellInfos.push_back(MakeView(i, false));
+    SyncViews();
+    if (from == Board::None) return;
+    CellInfos[Ix(under)]->SetLook(!_board.IsCovered(under), false);
+    for (std::int32_t i = from; i < _board.CellCount(); ++i)
+        CellInfos[Ix(i)]->SetLook(!_board.IsCovered(i), false);
 }
 
 void MainLogicManager::RandomGenerateCell(::CellInfo* cell) {
-    if (!cell || !cell->GroupInfo) return;
-    ::GroupInfo* group = cell->GroupInfo;
-    const auto remain = group->GetRemainLayerCount(cell->GroupIndex);
-    std::vector<std::int32_t> layers;
-    layers.reserve(remain.size());
-    for (const ::CellInfo* c : remain)
-        layers.push_back(c->Layer);
-    const auto deepestAt = PuzzleRules::RefillUnder(Level(), cell->IsInZhuoZi, group->Index, layers);
-    if (!deepestAt) return;
-    ::CellInfo* deepest = remain[*deepestAt];
-    const auto kinds = ListUtil::RandomList(TypeList, PuzzleRules::RefillCount);
-    const auto n = static_cast<std::int32_t>(CellInfos.size());
-    std::vector<::CellInfo*> touched{deepest};
-    for (std::int32_t j = 0; j < PuzzleRules::RefillCount; ++j) {
-        auto fresh = std::make_unique<::CellInfo>();
-        fresh->Index = n + j;
-        fresh->Layer = deepest->Layer + 1 + j;
-        fresh->CellId = kinds[static_cast<std::size_t>(j)];
-        fresh->GroupInfo = group;
-        fresh->GroupIndex = cell->GroupIndex;
-        fresh->Init(false);
-        if (LayerCount < fresh->Layer) LayerCount = fresh->Layer;
-        touched.push_back(fresh.get());
-        CellInfos.push_back(std::move(fresh));
-    }
-    for (::CellInfo* c : touched) {
-        c->SetUpCellInfo();
-        c->SetDownCellInfo(false);
-        c->SetUpDownCellInfoState(false);
-    }
+    const std::int32_t index = IndexOf(cell);
+    if (index == Board::None) return;
+    const auto refilled = _board.RefillUnder(index, Random());
+    ApplyRefill(refilled.From, refilled.Under);
 }
 
 std::string MainLogicManager::GetCellInfosText() const {
-    std::vector<SavedCell> cells;
-    cells.reserve(CellInfos.size());
-    for (const auto& owned : CellInfos) {
-        const ::CellInfo& c = *owned;
-        SavedCell s;
-        s.Index = c.Index;
-        s.Layer = c.Layer;
-        s.CellId = c.CellId;
-        if (c.GroupInfo) s.GroupInfo = SavedGroupInfo{c.GroupInfo->X, c.GroupInfo->Y, c.GroupInfo->Index};
-        s.GroupIndex = c.GroupIndex;
-        s.IsActive = c.IsActive;
-        if (const ::HeZiInfo* h = c.HeZiInfo)
-            s.HeZiInfo = SavedHeZiInfo{h->Index,    h->CellTime, h->SameCellCount, h->IsNull,
-                                       h->IsToHeZi, h->IsFlying, h->IsMove};
-        if (const ::ZhuoZiInfo* z = c.ZhuoZiInfo) s.ZhuoZiInfo = SavedZhuoZiInfo{z->Index, z->IsRemove};
-        s.IsInZhuoZi = c.IsInZhuoZi;
-        cells.push_back(std::move(s));
+    std::vector<SavedCell> cells = _board.ToSaved();
+    for (std::size_t i = 0; i < cells.size() && i < CellInfos.size(); ++i) {
+        SavedCell& s = cells[i];
+        const ::CellInfo& view = *CellInfos[i];
+        if (const ::GroupInfo* g = view.GroupInfo)
+            s.GroupInfo = SavedGroupInfo{g->X, g->Y, g->Index};
+        else
+            s.GroupInfo.reset();
+        if (s.HeZiInfo && Ix(s.HeZiInfo->Index) < HeZiInfos.size()) {
+            const ::HeZiInfo& h = *HeZiInfos[Ix(s.HeZiInfo->Index)];
+            s.HeZiInfo = SavedHeZiInfo{h.Index,    h.CellTime, h.SameCellCount, h.IsNull,
+                                       h.IsToHeZi, h.IsFlying, h.IsMove};
+        }
+        if (s.ZhuoZiInfo && Ix(s.ZhuoZiInfo->Index) < ZhuoZiInfos.size())
+            s.ZhuoZiInfo->IsRemove = ZhuoZiInfos[Ix(s.ZhuoZiInfo->Index)]->IsRemove;
     }
     return SavedBoard::Write(cells);
 }
@@ -422,115 +442,110 @@ std::string MainLogicManager::GetCellInfosText() const {
 // ------------------------------------------------------------------ the box
 
 bool MainLogicManager::IsCanClickCell() const {
-    const std::int32_t usable = HeZiCount();
-    if (usable <= 0) return true;
-    for (std::size_t i = 0; i < HeZiInfos.size() && static_cast<std::int32_t>(i) < usable; ++i)
-        if (HeZiInfos[i]->CellInfo && HeZiInfos[i]->IsFlying) return false;
-    return true;
+    return _board.IsCanClickCell();
 }
 
-void MainLogicManager::MoveBoxCell(std::int32_t from, std::int32_t to) {
-    ::HeZiInfo& source = *HeZiInfos[static_cast<std::size_t>(from)];
-    ::HeZiInfo& target = *HeZiInfos[static_cast<std::size_t>(to)];
-    ::CellInfo* cell = source.CellInfo;
-    target.CellInfo = cell;
-    // The cell's time and any flight it is on go with it: the Remove tool's "newest" means the
-    // cell put in last, and a cell in the air must still land (or return) wherever it now belongs.
-    target.CellTime = source.CellTime;
-    target.IsFlying = source.IsFlying;
-    target.IsToHeZi = source.IsToHeZi;
-    target.IsNull = source.IsNull;
-    target.IsMove = !(source.IsFlying && !source.IsToHeZi);
-    if (cell) {
-        cell->HeZiInfo = &target;
-        if (engine::Node* node = cell->Cell.Get())
-            if (engine::Node* slot = target.HeZiObject.Get()) node->SetParent(slot, true);
-    }
-    EmptyBoxSlot(source);
-    source.IsNull = true;
+void MainLogicManager::OnCellTap(::CellInfo* cell) {
+    const std::int32_t index = IndexOf(cell);
+    if (index == Board::None) return;
+    _board.SetUsableSlots(HeZiCount());
+    const auto refusal = _board.CanTap(index);
+    if (refusal == Board::Refusal::Covered) cell->Nudge();
+    if (refusal != Board::Refusal::None && refusal != Board::Refusal::BoxFull) return;
+    if (!HeZiAddCellInfo(cell)) Host().ShowPopTip(65);
 }
 
 bool MainLogicManager::HeZiAddCellInfo(::CellInfo* cell) {
-    if (!cell) return false;
-    const std::int32_t usable = HeZiCount();
-    if (usable <= 0) return false;
-    const auto plan = BoxRules::PlanInsert(SlotKinds(), usable, cell->CellId);
-    if (!plan.Accepted) return false;
-    for (std::int32_t i = plan.LastFilled; i >= plan.Target; --i)
-        MoveBoxCell(i, i + 1);
-
-    if (::ZhuoZiInfo* table = cell->ZhuoZiInfo) {
-        table->CellInfo = nullptr;
-        table->IsRemove = false;
-        for (std::size_t k = static_cast<std::size_t>(table->Index) + 1; k < ZhuoZiInfos.size(); ++k) {
-            ::ZhuoZiInfo& from = *ZhuoZiInfos[k];
-            if (!from.CellInfo) break;
-            ::ZhuoZiInfo& to = *ZhuoZiInfos[k - 1];
+    const std::int32_t index = IndexOf(cell);
+    if (index == Board::None) return false;
+    _board.SetUsableSlots(HeZiCount());
+    const auto out = _board.Insert(index, TimeUtils::Instance().Time(), Random());
+    if (!out.Accepted()) return false;
+    for (const auto& move : out.Shifted)
+        MoveBoxView(move.From, move.To);
+    if (out.FromTable != Board::None) {
+        ::ZhuoZiInfo& left = *ZhuoZiInfos[Ix(out.FromTable)];
+        left.CellInfo = nullptr;
+        left.IsRemove = false;
+        for (const auto& move : out.TableShifted) {
+            ::ZhuoZiInfo& from = *ZhuoZiInfos[Ix(move.From)];
+            ::ZhuoZiInfo& to = *ZhuoZiInfos[Ix(move.To)];
             to.CellInfo = from.CellInfo;
-            to.CellInfo->ZhuoZiInfo = &to;
-            if (engine::Node* node = to.CellInfo->Cell.Get())
-                if (engine::Node* slot = to.SlotObject.Get()) node->SetParent(slot, true);
+            if (to.CellInfo)
+                if (engine::Node* node = to.CellInfo->Cell.Get())
+                    if (engine::Node* slot = to.SlotObject.Get()) node->SetParent(slot, true);
             from.CellInfo = nullptr;
             from.IsRemove = false;
             to.IsRemove = true;
         }
     }
-    cell->ZhuoZiInfo = nullptr;
-    ::HeZiInfo& slot = *HeZiInfos[static_cast<std::size_t>(plan.Target)];
+    ::HeZiInfo& slot = *HeZiInfos[Ix(out.Slot)];
     slot.CellInfo = cell;
-    slot.CellTime = TimeUtils::Instance().Time();
     slot.IsNull = false;
     slot.IsToHeZi = true;
     slot.IsFlying = true;
     slot.IsMove = false;
-    cell->HeZiInfo = &slot;
-    Remove(true);
-    RandomGenerateCell(cell);
+    if (out.TripleAt != Board::None)
+        for (std::int32_t s = out.TripleAt; s < out.TripleAt + 3; ++s)
+            HeZiInfos[Ix(s)]->IsNull = true;
+    ApplyRefill(out.RefillFrom, out.RefillUnder);  // new cells' views, then every view in step
     SetShowLayer(cell);
     return true;
 }
 
 bool MainLogicManager::Remove(bool isTag) {
-    const std::int32_t at = BoxRules::FindTriple(SlotKinds());
+    const std::int32_t at = BoxRules::FindTriple(_board.BoxKinds());
     if (at < 0) return false;
-    std::array<::HeZiInfo*, 3> slots{HeZiInfos[static_cast<std::size_t>(at)].get(),
-                                     HeZiInfos[static_cast<std::size_t>(at) + 1].get(),
-                                     HeZiInfos[static_cast<std::size_t>(at) + 2].get()};
     if (isTag) {
-        for (auto* s : slots)
-            s->IsNull = true;
+        for (std::int32_t s = at; s < at + 3; ++s)
+            HeZiInfos[Ix(s)]->IsNull = true;
         return true;
     }
+    ApplyClear(_board.ClearTriple(), true);
+    SyncViews();
+    return true;
+}
+
+void MainLogicManager::ApplyClear(const ::Board::Clear& clear, bool withEffects) {
+    if (clear.At == Board::None) return;
     UserData& user = User();
     user.TotalRemoveTimes += 1;
     user.CurrentLevelRemoveTimes += 1;
-    for (auto* s : slots) {
-        engine::Node* vanish = Host().InstanceTemplate(RemoveAnimationPath, s->HeZiObject.Get());
-        if (!vanish) continue;
-        vanish->SetLocalPosition({0, 25, 0});
-        engine::Handle<engine::Node> handle(vanish);
-        TimeUtils::Instance().DelayCallback(2.f, [handle] {
-            if (engine::Node* n = handle.Get()) n->Destroy();
-        });
+    std::array<::HeZiInfo*, 3> slots{HeZiInfos[Ix(clear.At)].get(), HeZiInfos[Ix(clear.At) + 1].get(),
+                                     HeZiInfos[Ix(clear.At) + 2].get()};
+    if (withEffects) {
+        for (auto* s : slots) {
+            engine::Node* vanish = Host().InstanceTemplate(RemoveAnimationPath, s->HeZiObject.Get());
+            if (!vanish) continue;
+            vanish->SetLocalPosition({0, 25, 0});
+            engine::Handle<engine::Node> handle(vanish);
+            TimeUtils::Instance().DelayCallback(2.f, [handle] {
+                if (engine::Node* n = handle.Get()) n->Destroy();
+            });
+        }
     }
+    // The reward sees the three slots with their cells still in place. A triple cleared while a
+    // saved board is restored (its last cell was in the air when the board was saved) earns it
+    // too, once, without the effects.
     if (!Host().IsHideGold()) Host().RemovalReward(slots);
     for (auto* s : slots) {
         s->Remove();
         s->IsFlying = false;
         s->IsMove = false;
     }
-    HeZiCellMove();
-    AudioManager::Instance().Combo();
-    return true;
+    for (const auto& move : clear.Closed)
+        MoveBoxView(move.From, move.To);
+    if (withEffects) AudioManager::Instance().Combo();
 }
 
 void MainLogicManager::HeZiCellMove() {
-    for (const auto& [from, to] : BoxRules::PlanCloseGaps(SlotKinds()))
-        MoveBoxCell(from, to);
+    for (const auto& move : _board.CloseGaps())
+        MoveBoxView(move.From, move.To);
+    SyncViews();
 }
 
 bool MainLogicManager::IsSuccess() const {
-    return std::none_of(CellInfos.begin(), CellInfos.end(), [](const auto& c) { return c->IsActive; });
+    return _board.IsSuccess();
 }
 
 bool MainLogicManager::IsFail() const {
@@ -554,25 +569,25 @@ void MainLogicManager::SetHeZiAddState() {
 }
 
 void MainLogicManager::OnCellLanded(::HeZiInfo& slot) {
-    ::CellInfo* cell = slot.CellInfo;
     auto& users = UserManager::Instance();
     if (users.IsGuiding()) {
         User().GuideIndex += 1;
         Host().RefreshGuidePanel();
     }
-    if (cell) {
-        const auto downs = cell->DownCellInfos;
-        for (::CellInfo* d : downs)
-            d->SetUpDownCellInfoState(true);
-    }
-    if (Remove(false)) Host().RefreshTaskRedPoint();
-    if (IsSuccess()) {
+    _board.SetUsableSlots(HeZiCount());
+    const auto out = _board.Land(slot.Index);
+    if (out.Cell == Board::None) return;
+    if (out.Uncovered != Board::None) CellInfos[Ix(out.Uncovered)]->SetLook(true, true);
+    ApplyClear(out.Cleared, true);
+    SyncViews();
+    if (out.Cleared.At != Board::None) Host().RefreshTaskRedPoint();
+    if (out.Won) {
         Host().SetMask(true, 2.f, "");
         std::weak_ptr<PuzzleHost> host = _host;
         TimeUtils::Instance().DelayCallback(1.5f, [host] {
             if (auto h = host.lock()) h->ShowPassLevelSuccessPanel();
         });
-    } else if (IsFail()) {
+    } else if (out.Lost) {
         if (!User().IsRevive) {
             Host().ShowRevivePanel();
             return;
@@ -582,114 +597,84 @@ void MainLogicManager::OnCellLanded(::HeZiInfo& slot) {
     users.SaveData();
 }
 
+void MainLogicManager::OnCellReturned(::HeZiInfo& slot) {
+    const auto out = _board.EndReturn(slot.Index);
+    if (out.Cell == Board::None) return;
+    EmptyBoxSlot(slot);
+    SyncViews();
+    // The shelf cell it lies over again turns grey; back on top of its stack, the stack shows
+    // its first four cells again.
+    if (out.Covered != Board::None) CellInfos[Ix(out.Covered)]->SetLook(false, true);
+    if (out.ToTable == Board::None) SetShowLayer(CellInfos[Ix(out.Cell)].get());
+}
+
 void MainLogicManager::update(float deltaTime) {
     for (std::size_t i = 0; i < HeZiInfos.size(); ++i) {
-        HeZiInfos[i]->Fly(deltaTime);
+        const auto end = HeZiInfos[i]->Fly(deltaTime);
+        if (end == ::HeZiInfo::FlightEnd::Landed)
+            OnCellLanded(*HeZiInfos[i]);
+        else if (end == ::HeZiInfo::FlightEnd::Returned)
+            OnCellReturned(*HeZiInfos[i]);
         HeZiInfos[i]->Move(deltaTime);
     }
     for (std::size_t i = 0; i < ZhuoZiInfos.size(); ++i)
-        ZhuoZiInfos[i]->update(deltaTime);
+        if (ZhuoZiInfos[i]->update(deltaTime)) UserManager::Instance().RealTimeSaveData();
 }
 
 // ------------------------------------------------------------------ the tools
 
 bool MainLogicManager::HeZiUndoCellInfo() {
-    const std::int32_t usable =
-        std::min<std::int32_t>(HeZiCount(), static_cast<std::int32_t>(HeZiInfos.size()));
-    std::int32_t last = -1;
-    for (std::int32_t i = 0; i < usable && HeZiInfos[static_cast<std::size_t>(i)]->CellInfo; ++i)
-        last = i;
-    if (last < 0) {
+    _board.SetUsableSlots(HeZiCount());
+    const auto out = _board.Undo();
+    if (!out.Accepted()) {
         Host().ShowPopTip(66);
         return false;
     }
-    ::HeZiInfo& slot = *HeZiInfos[static_cast<std::size_t>(last)];
-    ::CellInfo* cell = slot.CellInfo;
-    if (cell->IsInZhuoZi) {
-        // It goes back to the table; with every table slot taken it has nowhere to go.
-        auto free =
-            std::find_if(ZhuoZiInfos.begin(), ZhuoZiInfos.end(), [](const auto& z) { return !z->CellInfo; });
-        if (free == ZhuoZiInfos.end()) {
-            Host().ShowPopTip(66);
-            return false;
-        }
-        (*free)->CellInfo = cell;
-        cell->ZhuoZiInfo = free->get();
-        cell->HeZiInfo = nullptr;
-    }
+    ::HeZiInfo& slot = *HeZiInfos[Ix(out.Slot)];
     slot.IsToHeZi = false;
     slot.IsFlying = true;
     slot.IsMove = false;  // a slide still under way would pull against the flight back forever
+    SyncViews();
     return true;
 }
 
 bool MainLogicManager::HeZiRemoveCellInfo() {
-    if (ZhuoZiInfos.size() > 3 && ZhuoZiInfos[0]->CellInfo && ZhuoZiInfos[3]->CellInfo) return false;
-    const std::int32_t usable =
-        std::min<std::int32_t>(HeZiCount(), static_cast<std::int32_t>(HeZiInfos.size()));
-    std::vector<BoxRules::BoxCell> collected;
-    for (std::int32_t i = 0; i < usable; ++i) {
-        const ::HeZiInfo& slot = *HeZiInfos[static_cast<std::size_t>(i)];
-        if (!slot.CellInfo) break;
-        collected.push_back({slot.Index, slot.CellInfo->CellId, slot.CellTime});
-    }
-    if (collected.empty()) {
+    _board.SetUsableSlots(HeZiCount());
+    const auto out = _board.Remove();
+    if (out.Result == Board::RemoveResult::TableFull) return false;
+    if (out.Result == Board::RemoveResult::BoxEmpty) {
         Host().ShowPopTip(67);
         return false;
     }
-    const auto choice = BoxRules::ChooseForTable(collected);
-    for (const auto& [index, count] : choice.SameCounts)
-        HeZiInfos[static_cast<std::size_t>(index)]->SameCellCount = count;
-    std::vector<::ZhuoZiInfo*> free;
-    for (auto& z : ZhuoZiInfos)
-        if (!z->CellInfo) free.push_back(z.get());
-    for (std::size_t j = 0; j < choice.Slots.size() && j < free.size(); ++j) {
-        ::HeZiInfo& box = *HeZiInfos[static_cast<std::size_t>(choice.Slots[j])];
-        ::ZhuoZiInfo& table = *free[j];
-        ::CellInfo* cell = box.CellInfo;
-        table.CellInfo = cell;
-        cell->HeZiInfo = nullptr;
-        cell->ZhuoZiInfo = &table;
-        cell->IsInZhuoZi = true;
-        table.IsRemove = true;
+    for (const auto& [index, count] : out.SameCounts)
+        HeZiInfos[Ix(index)]->SameCellCount = count;
+    for (const auto& move : out.ToTable) {
+        ::HeZiInfo& box = *HeZiInfos[Ix(move.From)];
+        ::ZhuoZiInfo& table = *ZhuoZiInfos[Ix(move.To)];
+        table.CellInfo = box.CellInfo;
+        table.IsRemove = true;  // it moves there, keeping its parent and drawing order until it arrives
         EmptyBoxSlot(box);
         box.IsNull = true;
-        // The cells it covered on the shelf are free now, also when it left in mid-flight
-        // before its landing could uncover them.
-        const auto downs = cell->DownCellInfos;
-        cell->UpCellInfos.clear();
-        cell->DownCellInfos.clear();
-        for (::CellInfo* d : downs) {
-            d->SetUpCellInfo();
-            d->SetUpDownCellInfoState(true);
-        }
     }
-    HeZiCellMove();
+    // The cells a cell taken in the air covered on the shelf are free now.
+    for (std::int32_t cell : out.Uncovered)
+        CellInfos[Ix(cell)]->SetLook(true, true);
+    for (const auto& move : out.Closed)
+        MoveBoxView(move.From, move.To);
+    SyncViews();
     return true;
 }
 
 bool MainLogicManager::RefreshCellInfo(std::function<void()> callback) {
-    const bool any = std::any_of(CellInfos.begin(), CellInfos.end(),
-                                 [](const auto& c) { return c->IsActive && !c->HeZiInfo && !c->ZhuoZiInfo; });
-    if (!any) return false;
-    PlayRefreshCellTween(true, [this, callback = std::move(callback)]() mutable {
+    if (!_board.CanRefresh()) return false;
+    PlayRefreshCellTween(true, [callback = std::move(callback)]() mutable {
         // The shelf is read when the curtain is closed, so nothing that changed meanwhile is lost.
-        std::vector<::CellInfo*> cells;
-        std::vector<std::int32_t> layers;
-        std::vector<std::int32_t> kinds;
-        for (const auto& c : CellInfos) {
-            if (!c->IsActive || c->HeZiInfo || c->ZhuoZiInfo) continue;
-            cells.push_back(c.get());
-            layers.push_back(c->Layer);
-            kinds.push_back(c->CellId);
-        }
-        const auto changed = PuzzleRules::ShuffleByLayer(layers, kinds);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            cells[i]->CellId = kinds[i];
-            if (std::find(changed.begin(), changed.end(), layers[i]) != changed.end())
-                cells[i]->SetCellImage();
-        }
-        PlayRefreshCellTween(false, std::move(callback));
+        auto& core = MainLogicManager::Instance();
+        const auto out = core._board.Refresh(Random());
+        core.SyncViews();
+        for (std::int32_t cell : out.Redrawn)
+            core.CellInfos[Ix(cell)]->SetCellImage();
+        core.PlayRefreshCellTween(false, std::move(callback));
     });
     return true;
 }
@@ -704,4 +689,12 @@ void MainLogicManager::PlayRefreshCellTween(bool isToCenter, std::function<void(
     for (const auto& c : CellInfos)
         if (c->CellId == kind && c->IsActive && !c->HeZiInfo) return c.get();
     return nullptr;
+}
+
+void MainLogicManager::SetCellId(::CellInfo* cell, std::int32_t kind) {
+    const std::int32_t index = IndexOf(cell);
+    if (index == Board::None) return;
+    _board.SetKind(index, kind);
+    SyncViews();
+    cell->SetCellImage();
 }

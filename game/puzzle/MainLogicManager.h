@@ -1,6 +1,8 @@
-// The puzzle core: the board list, the groups of the current shelf, the box and table slots;
-// level set-up (fixed boards of levels 1 and 2, the level table's board of level 3, restoring
-// the saved board), taps into the box with matching and the level's end, and the three tools.
+// The puzzle core: the board in play and its scene. The rules are the pure Board's (what a tap,
+// a landing or a tool does); this class lays out levels (the fixed boards of levels 1 and 2, the
+// level table's board of level 3, the saved board), applies every outcome of the board to the
+// scene objects (cells, box and table slots, flights, covers, the vanish and the reward), keeps
+// CellInfo, HeZiInfo and ZhuoZiInfo in step with the board, and saves.
 #pragma once
 
 #include "game/app/core/Singleton.h"
@@ -10,6 +12,7 @@
 #include "game/puzzle/PuzzleHost.h"
 #include "game/puzzle/PuzzleScene.h"
 #include "game/puzzle/ZhuoZiInfo.h"
+#include "game/puzzle/rules/Board.h"
 #include "game/puzzle/rules/PuzzleRules.h"
 
 #include <cstdint>
@@ -44,17 +47,21 @@ public:
     std::int32_t HeZiCount() const;
     std::int32_t HeZiCellCount() const;  // cells in the box counted from the left to the first gap
 
+    // The board in play, as values (CellInfos[i] shows cell i of it).
+    const ::Board& GetBoard() const { return _board; }
+
     // ---- level set-up
     void Init();
     void InitLevel(bool isRestart = false);
     void InitGroupInfos();
+    // A fixed board (levels 1 and 2) from the kinds of each layer.
     void SetCellInfo(const std::vector<std::pair<std::int32_t, std::vector<std::int32_t>>>& layerIds);
     std::vector<std::int32_t> GetShuffleCellInfos() const;
     void CheckCellInfo() const;
     void ClearLevel();
-    void SetGroupCellState();
-    void SetShowLayer(::CellInfo* cell);
-    void RandomGenerateCell(::CellInfo* cell);
+    void SetGroupCellState();                   // every stack shows its top four cells
+    void SetShowLayer(::CellInfo* cell);        // the stack of `cell` shows its top four cells
+    void RandomGenerateCell(::CellInfo* cell);  // the level-3 refill under the stack `cell` left
     static std::vector<std::int32_t> GetGroupIndexs(int layer, int groupIndex, int groupCount) {
         return PuzzleRules::GetGroupIndexs(layer, groupIndex, groupCount);
     }
@@ -64,9 +71,14 @@ public:
 
     // ---- the box
     bool IsCanClickCell() const;
+    // Puts a tapped cell into the box; false when the board refuses it (box full, covered, in
+    // the box already, a cell in the air).
     bool HeZiAddCellInfo(::CellInfo* cell);
-    bool Remove(bool isTag);
-    void HeZiCellMove();
+    // A tap on a cell's button: a covered or boxed cell, or one tapped while a cell is in the
+    // air, does nothing; a full box shows pop tip 65.
+    void OnCellTap(::CellInfo* cell);
+    bool Remove(bool isTag);  // three alike side by side: marked (isTag) or cleared
+    void HeZiCellMove();      // closes gaps in the box
     bool IsSuccess() const;
     bool IsFail() const;
     void SetHeZiAddState();
@@ -79,18 +91,26 @@ public:
     void PlayRefreshCellTween(bool isToCenter, std::function<void()> callback);
     ::CellInfo* GetGuideCellInfo() const;
 
-    // Called by the box when a flight into it ends (the level's end test and the save).
-    void OnCellLanded(::HeZiInfo& slot);
+    // A cell's kind changed from outside the rules, with its picture (tests, level tools).
+    void SetCellId(::CellInfo* cell, std::int32_t kind);
 
     ::UserData& User() const;
 
 private:
     bool RestoreLevel();  // true when a saved board with active cells was restored
-    void DealLevelThree();
-    std::vector<std::int32_t> SlotKinds() const;
-    void MoveBoxCell(std::int32_t from, std::int32_t to);
-    void ClearStandingTriple();
+    ::Board::Settings BoardSettings() const;
+    void StartBoard(::Board board, bool restored);  // the board in play and its scene objects
+    std::unique_ptr<::CellInfo> MakeView(std::int32_t cell, bool isShow);
+    void SyncViews();  // CellInfo, HeZiInfo and ZhuoZiInfo fields from the board
+    std::int32_t IndexOf(const ::CellInfo* cell) const;
+    void MoveBoxView(std::int32_t from, std::int32_t to);
+    void ApplyClear(const ::Board::Clear& clear, bool withEffects);
+    void ApplyRefill(std::int32_t from, std::int32_t under);  // views for refilled cells (if any), in step
+    void ShowStack(std::int32_t stack);                       // its top four cells shown, the rest hidden
+    void OnCellLanded(::HeZiInfo& slot);
+    void OnCellReturned(::HeZiInfo& slot);
 
+    ::Board _board;
     std::shared_ptr<PuzzleHost> _host;
     std::vector<std::unique_ptr<::GroupInfo>>
         _retiredGroups;  // groups of the previous shelf, until its cells are gone

@@ -2,10 +2,12 @@
 
 #include "game/puzzle/BoxAlert.h"
 #include "game/puzzle/TableBackdrop.h"
+#include "game/puzzle/VanishEffect.h"
 
 #include "engine/scene/Template.h"
 
 void RegisterPuzzleComponents() {
     engine::ComponentRegistry::Register<TableBackdrop>("TableBackdrop");
     engine::ComponentRegistry::Register<BoxAlert>("BoxAlert");
+    engine::ComponentRegistry::Register<VanishEffect>("VanishEffect");
 }

@@ -1,6 +1,5 @@
 #include "game/puzzle/ZhuoZiInfo.h"
 
-#include "game/player/UserManager.h"
 #include "game/puzzle/CellInfo.h"
 
 #include <algorithm>
@@ -28,17 +27,17 @@ void ZhuoZiInfo::InitLocalData() {
     cell->SetParent(slot, true);
 }
 
-void ZhuoZiInfo::update(float deltaTime) {
-    Move(deltaTime);
+bool ZhuoZiInfo::update(float deltaTime) {
+    return Move(deltaTime);
 }
 
-void ZhuoZiInfo::Move(float deltaTime) {
-    if (!CellInfo || !IsRemove) return;
+bool ZhuoZiInfo::Move(float deltaTime) {
+    if (!CellInfo || !IsRemove) return false;
     engine::Node* cell = CellInfo->Cell.Get();
     engine::Node* slot = SlotObject.Get();
     if (!cell || !slot) {
         IsRemove = false;
-        return;
+        return false;
     }
     const engine::Vec3 target = slot->WorldPosition();
     const engine::Vec3 p = cell->WorldPosition();
@@ -48,10 +47,10 @@ void ZhuoZiInfo::Move(float deltaTime) {
         cell->SetLocalScale(Scale / ParentScaleX(cell));
         cell->SetParent(slot, true);
         cell->SetWorldPosition(target);
-        UserManager::Instance().RealTimeSaveData();
-        return;
+        return true;
     }
     cell->SetWorldPosition(p + (target - p) * std::min(1.f, deltaTime / d * MoveSpeed));
+    return false;
 }
 
 void ZhuoZiInfo::Destroy() {

@@ -21,7 +21,8 @@ public:
 
     void Init() {}
     void InitLocalData();  // puts a restored cell onto the slot
-    void update(float deltaTime);
-    void Move(float deltaTime);
+    // The per-frame step; true on the frame the cell comes to rest on the slot (worth a save).
+    bool update(float deltaTime);
+    bool Move(float deltaTime);
     void Destroy();  // empties the slot
 };

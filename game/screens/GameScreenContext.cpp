@@ -10,6 +10,8 @@
 
 #include "engine/log/Log.h"
 
+#include <cmath>
+
 UserData& GameScreenContext::User() {
     auto& users = UserManager::Instance();
     if (!users.UserData) {
@@ -37,6 +39,15 @@ void GameScreenContext::AddGold(float gold) {
 }
 void GameScreenContext::SetGold(std::string_view gold) {
     UserManager::Instance().SetGold(gold);
+}
+void GameScreenContext::AddGoldSavedByBox(float gold) {
+    auto& users = UserManager::Instance();
+    if (!users.UserData || !std::isfinite(gold)) {
+        engine::Log::Error("The removal reward's gold " + std::to_string(gold) + " was not added");
+        return;
+    }
+    users.UserData->Gold += gold;
+    if (gold > 0) users.GoldChanged.Emit(true, gold);
 }
 bool GameScreenContext::IsGuiding() {
     return UserManager::Instance().IsGuiding();
@@ -115,6 +126,12 @@ engine::Node* GameScreenContext::BoxNode() {
     return logic.Game ? logic.Game->HeZi.Get() : nullptr;
 }
 
+std::int64_t GameScreenContext::NowSeconds() {
+    return UserManager::Instance().NowSeconds();
+}
+bool GameScreenContext::IsToday(std::int64_t stamp) {
+    return UserManager::Instance().IsToday(stamp);
+}
 void GameScreenContext::After(float seconds, std::function<void()> action) {
     TimeUtils::Instance().DelayCallback(seconds, std::move(action));
 }

@@ -12,6 +12,7 @@ public:
     void AddCoin(int coin) override;
     void AddGold(float gold) override;
     void SetGold(std::string_view gold) override;
+    void AddGoldSavedByBox(float gold) override;
     bool IsGuiding() override;
     std::string CountryCode() override;
 
@@ -37,6 +38,8 @@ public:
     CellInfo* GuideCell() override;
     engine::Node* BoxNode() override;
 
+    std::int64_t NowSeconds() override;
+    bool IsToday(std::int64_t stamp) override;
     void After(float seconds, std::function<void()> action) override;
     void PlaySound(const std::string& name) override;
 };

@@ -361,6 +361,10 @@ void MainPanel::Task() {
 void MainPanel::Replay() {
     Show("ReplayPanel");
 }
+// The gear: music and sound on or off.
+void MainPanel::Setting() {
+    Show("SettingPanel");
+}
 
 void MainPanel::Info() {
     UserData& user = Ctx().User();

@@ -67,7 +67,7 @@ public:
     void Info();
     void Task();
     void Replay();
-    void Setting() {}
+    void Setting();
     void LuckyBox();
     void PMD();
 

@@ -11,6 +11,7 @@
 #include "game/screens/ReplayPanel.h"
 #include "game/screens/RevivePanel.h"
 #include "game/screens/ScreenHub.h"
+#include "game/screens/SettingPanel.h"
 
 #include "engine/scene/Template.h"
 
@@ -25,6 +26,7 @@ void RegisterScreenComponents() {
     engine::ComponentRegistry::Register<DaoJuGetPanel>("DaoJuGetPanel");
     engine::ComponentRegistry::Register<ReplayPanel>("ReplayPanel");
     engine::ComponentRegistry::Register<PassLevelPanel>("PassLevelPanel");
+    engine::ComponentRegistry::Register<SettingPanel>("SettingPanel");
 
     // The tool offer is opened for a tool kind: 0 Remove, 1 Undo, 2 Refresh.
     PanelOpeners::Add(

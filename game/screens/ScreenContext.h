@@ -13,6 +13,7 @@
 #include "game/net/SpecialRewardS2C.h"
 #include "game/player/UserData.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,11 @@ public:
     virtual void SetGold(std::string_view gold) = 0;  // the service's balance as text; saves
     virtual bool IsGuiding() = 0;                     // the tutorial is running
     virtual std::string CountryCode() = 0;            // "IN", "US", ...
+
+    // The removal reward's gold, kept by the box: it saves the cleared triple, its count and its
+    // gold in one write right after (a kill between two writes could pay the triple twice).
+    // Redraws like AddGold. The default saves at once.
+    virtual void AddGoldSavedByBox(float gold) { AddGold(gold); }
 
     // ---- the game service. Each callback runs later on the main thread, at most once.
     // The level report always calls back: the answer's body when it was accepted, else nothing.
@@ -68,6 +74,10 @@ public:
     virtual engine::Node* BoxNode() = 0;  // the box's scene object
 
     // ---- time and sound
+    // The wall clock the daily rewards count in (seconds since 1970, local time; days can be
+    // shifted for tests), and whether a stamp of it falls on today's date.
+    virtual std::int64_t NowSeconds() = 0;
+    virtual bool IsToday(std::int64_t stamp) = 0;
     // Runs `action` after `seconds` of game time, whatever is open by then (hold no panel in it).
     virtual void After(float seconds, std::function<void()> action) = 0;
     virtual void PlaySound(const std::string& name) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Automation.h"
 #include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/Replay.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/input/EventSystem.h"
@@ -20,7 +21,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -76,6 +79,11 @@ int RunDesktop(int argc, char** argv) {
         std::fputs(DesktopUsage(), stdout);
         return 0;
     }
+    auto session = ReplaySession::Prepare(opt, error);
+    if (!session) {
+        std::fprintf(stderr, "shelfmatch: %s\n", error.c_str());
+        return 2;
+    }
     if (opt.Dev) engine::Log::SetDevEnabled(true);
     if (opt.Automation) {
         // Standard output carries only the automation answers.
@@ -101,6 +109,15 @@ int RunDesktop(int argc, char** argv) {
         service::GameService::Options so;
         so.Port = 0;
         so.DbPath = (opt.DataDir / "service.db").string();
+        if (!opt.ServiceEconomy.empty()) {
+            std::ifstream file(opt.ServiceEconomy, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), why;
+            if (!file || !service::EconomySettings::FromJsonText(text, so.Economy, why)) {
+                engine::Log::Error("The embedded service's economy " + opt.ServiceEconomy.string() + ": " +
+                                   (file ? why : "cannot be read"));
+                return 1;
+            }
+        }
         if (!embedded.Start(so)) {
             engine::Log::Error("Cannot start the embedded game service: " + embedded.LastError());
             return 1;
@@ -126,6 +143,7 @@ int RunDesktop(int argc, char** argv) {
     game::RegisterGameComponents();
     DesktopHostSetup host = SetUpDesktopHost(opt);
     game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes, opt.HideGold});
+    session->Start(screenW, screenH, host);
     if (!game::LoadMainScene()) return 1;
 
     bool quit = false;
@@ -149,7 +167,8 @@ int RunDesktop(int argc, char** argv) {
     });
     WireGameAutomation(automation, host);
 
-    CommandReader reader;
+    // Never freed: its thread sleeps in getline and may wake (stdin closed) after this returns.
+    static CommandReader& reader = *new CommandReader;
     if (opt.Automation) {
         reader.Start();
         std::printf("{\"ok\":true,\"ready\":true}\n");
@@ -158,17 +177,25 @@ int RunDesktop(int argc, char** argv) {
 
     // The window's loop: one frame per 60th of a second at most, waiting for the deadline (or
     // for input) instead of spinning; only what changed on screen is drawn. A few seconds after
-    // the player's last touch, while nothing larger than small idle animations moves, 30 frames
+    // the player's last touch, while nothing larger than small idle animations moves, 20 frames
     // a second are enough.
     using Clock = std::chrono::steady_clock;
-    const auto activePeriod = std::chrono::microseconds(16667), idlePeriod = std::chrono::microseconds(33333);
+    const auto activePeriod = std::chrono::microseconds(16667), idlePeriod = std::chrono::microseconds(50000);
     const auto idleAfter = std::chrono::seconds(3);
     auto last = Clock::now();
     auto deadline = last;
     auto lastInput = last;
     bool bigChange = true;
+    struct {
+        long Frames = 0, Drawn = 0;
+        std::int64_t Pixels = 0;
+        double StepMs = 0, DrawMs = 0;
+        Clock::time_point Since;
+    } stats;
+    stats.Since = last;
     int headlessFrames = 0;
     auto handle = [&](const SDL_Event& e) {
+        session->Seen(e);
         if (e.type >= SDL_KEYDOWN && e.type < SDL_CLIPBOARDUPDATE)
             lastInput = Clock::now();  // keys, mouse, touch
         if (e.type == SDL_QUIT) {
@@ -188,11 +215,16 @@ int RunDesktop(int argc, char** argv) {
         }
     };
     while (!quit) {
+        if (session->Drives()) {
+            if (!session->StepFrame()) break;
+            continue;
+        }
         if (opt.Automation) {
             std::string line;
             bool eof = false;
             auto wait = opt.Headless ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
             if (reader.Next(line, wait, eof)) {
+                session->Command(line);
                 std::string answer = automation.Execute(line);
                 std::printf("%s\n", answer.c_str());
                 std::fflush(stdout);
@@ -229,12 +261,31 @@ int RunDesktop(int argc, char** argv) {
         if (deadline < now) deadline = now + period;  // fell behind: no burst of catch-up frames
         float realDt = std::chrono::duration<float>(now - last).count();
         last = now;
+        auto stepStart = Clock::now();
         loop.Step(std::min(realDt, 0.1f));
+        auto drawStart = Clock::now();
         bool drew = renderer->RenderIfChanged(*loop.Scene());
+        stats.StepMs += std::chrono::duration<double, std::milli>(drawStart - stepStart).count();
+        stats.DrawMs += std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count();
+        // The development log says every few seconds how much was drawn.
+        ++stats.Frames;
+        if (drew) {
+            ++stats.Drawn;
+            stats.Pixels += renderer->LastDrawnPixels();
+        }
+        if (now - stats.Since > std::chrono::seconds(5)) {
+            engine::Log::Dev(
+                "Window: " + std::to_string(stats.Frames) + " frames, " + std::to_string(stats.Drawn) +
+                " drawn, " + std::to_string(stats.Drawn ? stats.Pixels / stats.Drawn : 0) +
+                " pixels a drawn frame; " + std::to_string(stats.StepMs / stats.Frames) + " ms update, " +
+                std::to_string(stats.DrawMs / stats.Frames) + " ms drawing a frame");
+            stats = {0, 0, 0, 0, 0, now};
+        }
         engine::Vec2 canvas = loop.CanvasSize();
         bigChange = drew && renderer->LastDrawnPixels() * 8 > static_cast<std::int64_t>(canvas.X * canvas.Y);
     }
     loop.NotifyQuit();
+    const int status = session->Finish();
     loop.Shutdown();
     // Managers hold worker threads (HTTP) that post to the main-thread queue: stop them first.
     game::SingletonRegistry::ResetAll();
@@ -242,7 +293,7 @@ int RunDesktop(int argc, char** argv) {
     if (host.Shutdown) host.Shutdown();
     engine::Audio::Close();
     embedded.Stop();
-    return 0;
+    return status;
 }
 
 }  // namespace platform

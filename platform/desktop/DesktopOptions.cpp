@@ -19,11 +19,14 @@ const char* DesktopUsage() {
            "  --data-dir DIR        where the player's data lives\n"
            "  --service URL         game service address (default: start one in-process)\n"
            "  --ca-file FILE        CA certificate for a private HTTPS service\n"
+           "  --service-economy FILE  economy settings of the embedded service (its --economy)\n"
            "  --country CC          country the desktop host reports (default US)\n"
            "  --video-seconds S     length of a rewarded video (default 3)\n"
            "  --video-outcome X     headless video outcome: complete | error\n"
            "  --window WxH          window size (default 540x960)\n"
            "  --frames N            headless without automation: frames to run (default 600)\n"
+           "  --record FILE         record the session (seed, input, service answers) into FILE\n"
+           "  --replay FILE         play a recording back headless and check it ends the same\n"
            "  --hide-gold           gold-hidden mode, as a host may ask for (no gold, ranking or winners)\n";
 }
 
@@ -94,6 +97,9 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         } else if (a == "--ca-file") {
             if (!value(cli.CaFile)) return false;
             caSet = true;
+        } else if (a == "--service-economy") {
+            if (!value(v)) return false;
+            cli.ServiceEconomy = v;
         } else if (a == "--country") {
             if (!value(cli.Country)) return false;
             countrySet = true;
@@ -120,6 +126,9 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
                 error = "--window needs WIDTHxHEIGHT";
                 return false;
             }
+        } else if (a == "--record" || a == "--replay") {
+            if (!value(v)) return false;
+            (a == "--record" ? cli.RecordFile : cli.ReplayFile) = v;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             cli.Frames = std::atoi(v.c_str());

@@ -21,6 +21,7 @@ struct DesktopOptions {
     std::filesystem::path DataDir;          // default $XDG_DATA_HOME/shelfmatch (~/.local/share/shelfmatch)
     std::string ServiceUrl;                 // empty: start the embedded service
     std::string CaFile;                     // CA certificate for a private HTTPS service
+    std::filesystem::path ServiceEconomy;   // economy settings file of the embedded service
     std::string Country = "US";             // what the desktop host reports
     std::string Ara;                        // region value reported with the country
     bool OpenStoreOnReview = false;         // the review request opens the store address
@@ -29,6 +30,8 @@ struct DesktopOptions {
     int Width = 540, Height = 960;          // window size in screen pixels
     int Frames = 600;                       // headless without automation: frames to run
     std::size_t MaxAnswerBytes = 0;         // longest service answer taken; 0 = the default, 1 MiB
+    std::filesystem::path RecordFile;       // --record: write the session there (Replay.h)
+    std::filesystem::path ReplayFile;       // --replay: play that recording back headless
     bool HideGold = false;                  // the game in gold-hidden mode from its start
 };
 

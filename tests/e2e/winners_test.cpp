@@ -147,34 +147,49 @@ TEST(Winners, AStoreBroughtToSixtyOneDropsThirtyAndTheIndexMovesFrom35To5WhileTh
         moved[wrapped]["text"].get<std::string>().find(after["lines"][5]["Player"].get<std::string>() + "<"),
         std::string::npos);
     EXPECT_NE(moved[0]["y"], lines[0]["y"]);
+
+    // A strip opened now reads the cut store too: the line the ticker shows next, then on.
+    ASSERT_TRUE(game.Send("show DayCoinPanel").value("ok", false));
+    game.Send("frames 2");
+    auto strip = [&] {
+        const nlohmann::json s = Winners(game);
+        for (const auto& t : s["tickers"])
+            if (t["main"] == false) return std::pair{s, t};
+        return std::pair{s, nlohmann::json()};
+    };
+    auto [now, opened] = strip();
+    ASSERT_TRUE(opened.is_object()) << now.dump();
+    const std::string next = now["lines"][now["index"].get<int>()]["Player"];
+    EXPECT_NE(opened["lines"][0]["text"].get<std::string>().find(next + "<"), std::string::npos);
+    EXPECT_TRUE(opened["lines"][0]["shown"].get<bool>());
+    game.Send("wait 1.8");
+    EXPECT_NE(strip().second["lines"][0]["y"], opened["lines"][0]["y"]) << "the strip scrolls";
 }
 
-// Ticker strips live in other screens' panels; with no winner lines at all they show nothing.
+// Ticker strips live in the daily coin and lucky box panels; with no winner lines at all they
+// show nothing, and they ask for lines.
 TEST(Winners, AnEmptyStoreHidesTheStripTexts) {
     WinnersGame session;
     ASSERT_NO_FATAL_FAILURE(session.Start("strip", {}, 0));  // every answer without lines
     GameProcess& game = session.Game();
-    nlohmann::json strip;
-    for (const char* host : {"DayCoinPanel", "LuckyBoxPanel"}) {
-        if (!game.Send(std::string("show ") + host).value("ok", false)) continue;
-        play::Settle(game);
+    const int asked = session.Proxy->Count(WinnersPath);
+    for (const char* host : {"DayCoinPanel", "LuckyBoxPanel"})
+        ASSERT_TRUE(game.Send(std::string("show ") + host).value("ok", false)) << host;
+    play::Settle(game);
+    for (double wait : {0.0, 3.0}) {  // at once, and a turn later
+        game.Send("wait " + std::to_string(wait));
         const nlohmann::json state = Winners(game);
-        for (const auto& t : state["tickers"])
-            if (t["main"] == false && t["active"] == true) strip = t;
-        if (strip.is_object()) break;
+        EXPECT_TRUE(state["lines"].empty());
+        int strips = 0;
+        for (const auto& t : state["tickers"]) {
+            if (t["main"] == true) continue;
+            ++strips;
+            for (const auto& line : t["lines"])
+                EXPECT_FALSE(line["shown"].get<bool>()) << t.dump();
+        }
+        EXPECT_EQ(strips, 2) << state.dump();
     }
-    if (!strip.is_object()) GTEST_SKIP() << "no panel on this build carries a ticker strip";
-    EXPECT_TRUE(Winners(game)["lines"].empty());
-    for (const auto& line : strip["lines"])
-        EXPECT_FALSE(line["shown"].get<bool>()) << strip.dump();
-    game.Send("wait 3");  // a turn later: still nothing
-    const nlohmann::json later = Winners(game);
-    for (const auto& t : later["tickers"]) {
-        if (t["path"] != strip["path"]) continue;
-        for (const auto& line : t["lines"])
-            EXPECT_FALSE(line["shown"].get<bool>());
-    }
-    EXPECT_GE(session.Proxy->Count(WinnersPath), 2) << "the strip asked for lines";
+    EXPECT_GT(session.Proxy->Count(WinnersPath), asked) << "the strips asked for lines";
 }
 
 // The review is asked for when the confirmed rating reaches R2 (4 from the service): the fourth

@@ -124,12 +124,12 @@ std::int32_t LevelInfo::PlacedCellCount(std::int32_t layerCount) const {
     return static_cast<std::int32_t>(perLayer * static_cast<std::int64_t>(Layers(layerCount).size()));
 }
 
-std::vector<LevelCellEntry> LevelInfo::GetCellData(std::int32_t layerCount) const {
+std::vector<LevelCellEntry> LevelInfo::GetCellData(std::int32_t layerCount, PuzzleRandom& random) const {
     std::vector<std::int32_t> pool;
     for (const auto& [index, count] : Types())
         for (std::int32_t i = 0; i < count; ++i)
             pool.push_back(index);
-    pool = ListUtil::RandomList(pool);
+    random.Shuffle(pool);
 
     const auto layers = Layers(layerCount);
     const auto groups = Groups();
@@ -145,7 +145,7 @@ std::vector<LevelCellEntry> LevelInfo::GetCellData(std::int32_t layerCount) cons
     for (std::int32_t boardLayer : layers) {
         for (const auto& [number, count] : groups) {
             LevelCellEntry entry{boardLayer, number, {}};
-            const auto positions = PuzzleRules::GetGroupIndexs(boardLayer, number, count);
+            const auto positions = PuzzleRules::GetGroupIndexs(boardLayer, number, count, random);
             for (std::size_t j = 0; j < positions.size(); ++j)
                 entry.Cells.emplace_back(positions[j], pool[cursor + j]);
             cursor += positions.size();
@@ -162,7 +162,9 @@ void LevelInfo::CheckRows(const std::vector<LevelInfo>& rows, std::int32_t layer
         const std::string where = "level row " + std::to_string(r + 1) + " (layer \"" + rows[r].layer +
                                   "\", type \"" + rows[r].type + "\", group \"" + rows[r].group + "\"): ";
         try {
-            rows[r].GetCellData(layerCount);
+            // A source of its own: checking the table must not move the game's random sequence.
+            PuzzleRandom scratch;
+            rows[r].GetCellData(layerCount, scratch);
             const auto groups = rows[r].Groups();
             for (const auto& [number, count] : groups)
                 if (groupCount >= 0 && number > groupCount)

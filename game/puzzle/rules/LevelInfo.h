@@ -3,6 +3,8 @@
 // The decoders read the strings anew on every call; malformed text throws LevelFormatError.
 #pragma once
 
+#include "game/puzzle/rules/ListUtil.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -38,7 +40,8 @@ struct LevelInfo {
 
     // Deals the row: the shuffled pool of type indices laid over every layer and group, with fresh
     // random choices on every call (shuffle, and the two positions of groups that are not full).
-    std::vector<LevelCellEntry> GetCellData(std::int32_t layerCount) const;
+    std::vector<LevelCellEntry> GetCellData(std::int32_t layerCount,
+                                            PuzzleRandom& random = ListUtil::Generator()) const;
 
     // Cells the row places: layers x (3 per full group, 2 per other group).
     std::int32_t PlacedCellCount(std::int32_t layerCount) const;

@@ -1,16 +1,17 @@
 #include "game/puzzle/rules/ListUtil.h"
 
-std::mt19937& ListUtil::Generator() {
-    static std::mt19937 generator{std::random_device{}()};
+#include <random>
+
+std::uint64_t ListUtil::EntropySeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32u) ^ device();
+}
+
+PuzzleRandom& ListUtil::Generator() {
+    static PuzzleRandom generator{EntropySeed()};
     return generator;
 }
 
-void ListUtil::Seed(std::uint32_t seed) {
-    Generator().seed(seed);
-}
-
-int ListUtil::RandomRange(int minInclusive, int maxExclusive) {
-    if (maxExclusive - 1 <= minInclusive) return minInclusive;
-    std::uniform_int_distribution<int> pick(minInclusive, maxExclusive - 1);
-    return pick(Generator());
+void ListUtil::Seed(std::uint64_t seed) {
+    Generator().Seed(seed);
 }

@@ -1,9 +1,11 @@
-// The shuffle used throughout the puzzle core, and the one random generator behind it.
-// The game never seeds the generator; tests and benchmarks may, to replay a deal.
+// The shuffle used throughout the puzzle core, and the one random source behind it. The game
+// seeds that source once from the device's entropy; a recorded session seeds it from the
+// recording, and tests and tools give a board its own source.
 #pragma once
 
+#include "game/puzzle/rules/PuzzleRandom.h"
+
 #include <cstdint>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -11,23 +13,32 @@ class ListUtil {
 public:
     // A shuffled copy of `list` (the input is left as it is). With `count` other than -1 only the
     // first `count` items of the shuffled copy; a count beyond the length gives the whole copy.
-    template <class T> static std::vector<T> RandomList(const std::vector<T>& list, int count = -1) {
+    template <class T>
+    static std::vector<T> RandomList(const std::vector<T>& list, int count, PuzzleRandom& random) {
+        // The first `count` steps of a Fisher-Yates shuffle already settle the first `count` items.
         std::vector<T> copy = list;
         const int length = static_cast<int>(copy.size());
-        for (int i = 0; i < length; ++i) {
-            const int j = RandomRange(i, length);
+        const int steps = count >= 0 && count < length ? count : length;
+        for (int i = 0; i < steps; ++i) {
+            const int j = random.Range(i, length);
             if (i != j) std::swap(copy[static_cast<std::size_t>(i)], copy[static_cast<std::size_t>(j)]);
         }
-        if (count >= 0 && count < length) copy.resize(static_cast<std::size_t>(count));
+        copy.resize(static_cast<std::size_t>(steps));
         return copy;
+    }
+    template <class T> static std::vector<T> RandomList(const std::vector<T>& list, int count = -1) {
+        return RandomList(list, count, Generator());
     }
 
     // A uniform integer with minInclusive <= n < maxExclusive (minInclusive when the range is empty).
-    static int RandomRange(int minInclusive, int maxExclusive);
+    static int RandomRange(int minInclusive, int maxExclusive) {
+        return Generator().Range(minInclusive, maxExclusive);
+    }
 
-    // The process-wide generator, seeded from the device's entropy on first use.
-    static std::mt19937& Generator();
-
-    // Replaces the generator's state; for tests and benchmarks that need a repeatable deal.
-    static void Seed(std::uint32_t seed);
+    // The process-wide source, seeded from the device's entropy on first use.
+    static PuzzleRandom& Generator();
+    // Restarts the process-wide source: a recorded session, tests and benchmarks.
+    static void Seed(std::uint64_t seed);
+    // A seed from the device's entropy (what the game starts with when nothing seeds it).
+    static std::uint64_t EntropySeed();
 };

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <map>
 
-std::vector<std::int32_t> PuzzleRules::GetGroupIndexs(std::int32_t, std::int32_t, std::int32_t groupCount) {
+std::vector<std::int32_t> PuzzleRules::GetGroupIndexs(std::int32_t, std::int32_t, std::int32_t groupCount,
+                                                      PuzzleRandom& random) {
     std::vector<std::int32_t> positions(GroupIndexOdd.begin(), GroupIndexOdd.end());
     if (groupCount == 3) return positions;
-    return ListUtil::RandomList(positions, 2);
+    return ListUtil::RandomList(positions, 2, random);
 }
 
 std::vector<std::int32_t> PuzzleRules::AllKinds() {
@@ -28,31 +29,32 @@ PuzzleRules::FixedBoardDeal(std::int32_t level, const std::vector<std::int32_t>&
 }
 
 std::vector<std::int32_t>
-PuzzleRules::ShuffleDeal(const std::vector<std::pair<std::int32_t, std::int32_t>>& deal) {
+PuzzleRules::ShuffleDeal(const std::vector<std::pair<std::int32_t, std::int32_t>>& deal,
+                         PuzzleRandom& random) {
     std::vector<std::int32_t> cells;
     for (const auto& [kind, count] : deal)
         for (std::int32_t i = 0; i < count; ++i)
             cells.push_back(kind);
-    return ListUtil::RandomList(cells);
+    return ListUtil::RandomList(cells, -1, random);
 }
 
-PuzzleRules::Spot PuzzleRules::FixedBoardSpot(std::int32_t level, std::int32_t i) {
+PuzzleRules::Spot PuzzleRules::FixedBoardSpot(std::int32_t level, std::int32_t i, PuzzleRandom& random) {
     if (level == 1) return {i / 3, i % 3};
     // Level 2: full groups 1, 3, 5, 7; a single cell at a random position in groups 0, 2, 6, 8;
     // group 4 holds one cell at position 0 or 1 and one at 2.
     switch (i) {
     case 0:
-        return {0, ListUtil::RandomRange(0, 3)};
+        return {0, random.Range(0, 3)};
     case 4:
-        return {2, ListUtil::RandomRange(0, 3)};
+        return {2, random.Range(0, 3)};
     case 8:
-        return {4, ListUtil::RandomRange(0, 2)};
+        return {4, random.Range(0, 2)};
     case 9:
         return {4, 2};
     case 13:
-        return {6, ListUtil::RandomRange(0, 3)};
+        return {6, random.Range(0, 3)};
     case 17:
-        return {8, ListUtil::RandomRange(0, 3)};
+        return {8, random.Range(0, 3)};
     default:
         break;
     }
@@ -76,7 +78,8 @@ std::optional<std::size_t> PuzzleRules::RefillUnder(std::int32_t level, bool isI
 }
 
 std::vector<std::int32_t> PuzzleRules::ShuffleByLayer(const std::vector<std::int32_t>& layers,
-                                                      std::vector<std::int32_t>& kinds) {
+                                                      std::vector<std::int32_t>& kinds,
+                                                      PuzzleRandom& random) {
     std::vector<std::int32_t> order;                           // layers in first-met order
     std::map<std::int32_t, std::vector<std::size_t>> members;  // layer -> indices into kinds
     for (std::size_t i = 0; i < layers.size() && i < kinds.size(); ++i) {
@@ -90,7 +93,7 @@ std::vector<std::int32_t> PuzzleRules::ShuffleByLayer(const std::vector<std::int
         const int n = static_cast<int>(list.size());
         if (n < 2) continue;
         for (int i = 0; i < n; ++i) {
-            const int j = ListUtil::RandomRange(i, n);
+            const int j = random.Range(i, n);
             std::swap(kinds[list[static_cast<std::size_t>(i)]], kinds[list[static_cast<std::size_t>(j)]]);
         }
         shuffled.push_back(layer);

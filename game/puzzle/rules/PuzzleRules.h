@@ -2,6 +2,8 @@
 // levels 1 and 2, the level-3 refill, the Refresh shuffle and the deal check.
 #pragma once
 
+#include "game/puzzle/rules/ListUtil.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -17,7 +19,8 @@ public:
     // The positions to fill in one group of one layer: groupCount 3 gives 0, 1, 2; any other
     // value two distinct positions in random order. Layer and group do not matter.
     static std::vector<std::int32_t> GetGroupIndexs(std::int32_t layer, std::int32_t groupIndex,
-                                                    std::int32_t groupCount);
+                                                    std::int32_t groupCount,
+                                                    PuzzleRandom& random = ListUtil::Generator());
 
     // Kinds 1..34 in order.
     static std::vector<std::int32_t> AllKinds();
@@ -28,7 +31,8 @@ public:
     FixedBoardDeal(std::int32_t level, const std::vector<std::int32_t>& kinds);
     // Every kind of a deal `count` times, shuffled.
     static std::vector<std::int32_t>
-    ShuffleDeal(const std::vector<std::pair<std::int32_t, std::int32_t>>& deal);
+    ShuffleDeal(const std::vector<std::pair<std::int32_t, std::int32_t>>& deal,
+                PuzzleRandom& random = ListUtil::Generator());
 
     // Group (0-based) and position of the cell with index i on the fixed board of `level`
     // (1 or 2); the random positions of level 2 are drawn anew on each call.
@@ -36,7 +40,8 @@ public:
         std::int32_t Group = 0;
         std::int32_t Position = 0;
     };
-    static Spot FixedBoardSpot(std::int32_t level, std::int32_t cellIndex);
+    static Spot FixedBoardSpot(std::int32_t level, std::int32_t cellIndex,
+                               PuzzleRandom& random = ListUtil::Generator());
 
     // Level-3 refill: groups 0, 1 and 4 (0-based) get three new cells under a stack that a tap
     // left with exactly three shelf cells. `remainLayers` are the layers of the stack's shelf
@@ -51,7 +56,8 @@ public:
     // `kinds` in place; a layer with a single cell keeps its kind. Returns the layers that were
     // shuffled (two or more cells), in first-met order, so callers know which need new pictures.
     static std::vector<std::int32_t> ShuffleByLayer(const std::vector<std::int32_t>& layers,
-                                                    std::vector<std::int32_t>& kinds);
+                                                    std::vector<std::int32_t>& kinds,
+                                                    PuzzleRandom& random = ListUtil::Generator());
 
     // Kinds whose number of cells is not a multiple of three, with that number, in kind order.
     static std::vector<std::pair<std::int32_t, std::int32_t>>

@@ -207,7 +207,7 @@ TEST_F(EndpointCacheTest, MarqueeHandsOnOnlySuccessesWithLines) {
 }
 
 TEST_F(EndpointCacheTest, MarqueeInGoldHiddenModeSendsNothing) {
-    NetHooks::Instance().IsHideGold = [] { return true; };
+    Host->HideGold = true;
     Calls<std::shared_ptr<PMDS2C>> got;
     RequestManager::Instance().PMD(got.Callback());
     testpeer::PumpFor(std::chrono::milliseconds(100));

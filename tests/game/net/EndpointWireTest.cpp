@@ -120,7 +120,7 @@ TEST_F(EndpointWireTest, ReportsMoveTheReportedMarkWhenSentWhateverTheOutcome) {
 }
 
 TEST_F(EndpointWireTest, IosUsesItsOwnPathPrefix) {
-    NetHooks::Instance().IsIOS = [] { return true; };
+    Host->Ios = true;
     auto seen = SendOne([] { RequestManager::Instance().SpecialReward(nullptr); });
     EXPECT_EQ(seen.Path, "/igoods/pro/inter/shelves/encourage/sshow");
 }

@@ -88,7 +88,7 @@ TEST_F(HttpManagerTest, FailingTwiceThenAnsweringGivesTheAnswerOnce) {
     Peer.SetDefault(Json(R"({"bizCode":"SUC-CODE"})"));
     // The host's marker code may change while a request is retried: each attempt asks anew.
     int markerAsks = 0;
-    NetHooks::Instance().GetMarkerCode = [&] { return "mk_" + std::to_string(++markerAsks); };
+    Host->Marker = [&] { return "mk_" + std::to_string(++markerAsks); };
     Delivery got;
     HttpManager::Instance().RequestServerData(Url(), R"({"b":2})", got.Callback());
     PumpUntil([&] { return got.Count > 0; });

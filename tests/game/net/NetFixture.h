@@ -7,7 +7,7 @@
 #include "game/app/core/Singleton.h"
 #include "game/app/core/TimeUtils.h"
 #include "game/net/HttpManager.h"
-#include "game/net/NetHooks.h"
+#include "game/net/NetHost.h"
 #include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 #include "tests/engine/http/RecordingPeer.h"
@@ -23,6 +23,20 @@
 #include <string>
 #include <vector>
 
+// A host whose answers each test sets.
+struct ScriptedHost : NetHost {
+    std::function<std::string()> Marker, Version;
+    bool Ios = false, HideGold = false;
+    std::function<void(const std::string&)> HandOver;
+    std::string MarkerCode() override { return Marker ? Marker() : std::string(); }
+    std::string VersionCode() override { return Version ? Version() : std::string(); }
+    bool IsIOS() override { return Ios; }
+    bool IsHideGold() override { return HideGold; }
+    void HandOverConfig(const std::string& json) override {
+        if (HandOver) HandOver(json);
+    }
+};
+
 class NetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,9 +50,10 @@ protected:
         users.ClockSeconds = [this] { return Now; };
         TimeUtils::SetClock(
             [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000)); });
-        NetHooks& hooks = NetHooks::Instance();
-        hooks.GetMarkerCode = [] { return std::string("mk_1"); };
-        hooks.GetVersionCode = [] { return std::string("100"); };
+        Host = std::make_shared<ScriptedHost>();
+        Host->Marker = [] { return std::string("mk_1"); };
+        Host->Version = [] { return std::string("100"); };
+        HttpManager::Instance().SetHost(Host);
         HttpManager::Instance().SetTimeouts(2.0, 2.0);
         RequestManager::Instance().SetServiceOrigin(Peer.Origin());
     }
@@ -67,6 +82,7 @@ protected:
     static testpeer::Reply Json(std::string body) { return {200, std::move(body)}; }
 
     int64_t Now = 1'700'000'000;
+    std::shared_ptr<ScriptedHost> Host;
     testpeer::RecordingPeer Peer;
     engine::LogCapture Log;
 };

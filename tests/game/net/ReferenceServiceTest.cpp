@@ -10,7 +10,7 @@ class ReferenceServiceTest : public NetFixture {
 protected:
     void StartService(const std::string& cert = "", const std::string& key = "") {
         // A fresh marker code per attempt, as the host makes one: the service refuses a repeated one.
-        NetHooks::Instance().GetMarkerCode = [n = 0]() mutable { return "mk_" + std::to_string(++n); };
+        Host->Marker = [n = 0]() mutable { return "mk_" + std::to_string(++n); };
         service::GameService::Options options;
         options.CertPath = cert;
         options.KeyPath = key;

@@ -147,7 +147,7 @@ TEST_F(RequestManagerTest, InitHandsTheConfigurationOverBeforeTheAnswersArrive) 
     Data().ConfigS2CData->InitCoin = 77;
     std::vector<std::string> handedOver;
     std::vector<std::string> sentBeforeHandOver;  // request lines written before the hand-over
-    NetHooks::Instance().SetCommonConfig = [&](const std::string& json) {
+    Host->HandOver = [&](const std::string& json) {
         handedOver.push_back(json);
         for (const auto& line : Log.DevLines())
             if (line.starts_with("RequestAsync ==> url:")) sentBeforeHandOver.push_back(line);

@@ -243,7 +243,15 @@ TEST_F(LevelSetupTest, ABoardPlayedForAWhileComesBackAfterARestart) {
         if (Core().IsFail()) break;
     }
     RunUntilSettled();
-    // Leave something in the box and on the table.
+    // Leave something in the box and on the table (whatever the deal made the player do).
+    if (!Core().ZhuoZiInfos[0]->CellInfo) {
+        if (Core().HeZiCellCount() == 0) {
+            ASSERT_TRUE(TapAndLand(Choose()));
+        }
+        RunUntilSettled();
+        ASSERT_TRUE(Core().HeZiRemoveCellInfo());
+        RunUntilSettled();
+    }
     if (Core().HeZiCellCount() == 0) {
         ASSERT_TRUE(TapAndLand(Choose()));
     }
@@ -302,10 +310,16 @@ TEST_F(LevelSetupTest, ABoardWithEveryCellGoneStartsTheNextBoard) {
         SCOPED_TRACE("saved at level " + std::to_string(c.savedLevel));
         Restart();
         StartAt(c.savedLevel);
-        for (auto& cell : Core().CellInfos)
-            cell->Remove();
-        Loop().RunFrames(1);
+        // The record as a won level leaves it: every cell of the saved board gone.
         UserManager::Instance().SaveData();
+        auto& store = UserManager::Instance().Store();
+        auto record = nlohmann::json::parse(*store.Get(UserManager::StoreKey));
+        auto board = nlohmann::json::parse(record.at("CellInfos").get<std::string>());
+        for (auto& cell : board)
+            cell["IsActive"] = false;
+        record["CellInfos"] = board.dump();
+        store.Set(UserManager::StoreKey, record.dump());
+        store.Save();
         Reboot();
         StartAt(c.savedLevel);
         EXPECT_EQ(User().Level, c.expectLevel);
@@ -368,7 +382,7 @@ TEST_F(LevelSetupTest, ATripleSavedWhileItsLastCellFlewIsClearedOnRestore) {
     ASSERT_TRUE(TapAndLand(Core().CellInfos[0].get()));
     ASSERT_TRUE(TapAndLand(Core().CellInfos[1].get()));
     ASSERT_TRUE(TapAndLand(Core().CellInfos[3].get()));
-    Core().CellInfos[2]->CellId = 1;
+    Core().SetCellId(Core().CellInfos[2].get(), 1);
     ASSERT_TRUE(Tap(Core().CellInfos[2].get()));
     ASSERT_TRUE(Flying());
     UserManager::Instance().SaveData();  // the app is paused mid-flight

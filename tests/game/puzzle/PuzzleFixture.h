@@ -209,10 +209,8 @@ protected:
     static void SetKinds(const std::string& letters) {
         auto& cells = Core().CellInfos;
         ASSERT_LE(letters.size(), cells.size());
-        for (std::size_t i = 0; i < letters.size(); ++i) {
-            cells[i]->CellId = letters[i] - 'A' + 1;
-            cells[i]->SetCellImage();
-        }
+        for (std::size_t i = 0; i < letters.size(); ++i)
+            Core().SetCellId(cells[i].get(), letters[i] - 'A' + 1);
     }
 
     static bool Flying() { return !Core().IsCanClickCell(); }

@@ -16,6 +16,15 @@ protected:
     static CellInfo* OnTable(int slot) {
         return Core().ZhuoZiInfos[static_cast<std::size_t>(slot)]->CellInfo;
     }
+    // The top cell of a shown stack of three: it, the cell under it, and the one under that.
+    static CellInfo* TopOfAShownStackOfThree() {
+        for (auto* c : Tappable()) {
+            if (c->DownCellInfos.empty() || !c->DownCellInfos[0]->Cell->ActiveSelf()) continue;
+            CellInfo* under = c->DownCellInfos[0];
+            if (!under->DownCellInfos.empty() && under->DownCellInfos[0]->Cell->ActiveSelf()) return c;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(ToolsTest, RemoveTakesTheFewestOfAKindThenTheNewestAndLaysThemOutLeftToRight) {
@@ -151,16 +160,7 @@ TEST_F(ToolsTest, UndoSendsTheRightmostCellBackAndCoversTheStackAgain) {
 
 TEST_F(ToolsTest, AnUndoOverACellThatWentOnToTheTableCoversTheShelfAndNotTheTable) {
     StartAt(3);
-    // A shown stack of three: top, the cell under it, and the one under that.
-    CellInfo* top = nullptr;
-    for (auto* c : Tappable()) {
-        if (c->DownCellInfos.empty() || !c->DownCellInfos[0]->Cell->ActiveSelf()) continue;
-        CellInfo* under = c->DownCellInfos[0];
-        if (!under->DownCellInfos.empty() && under->DownCellInfos[0]->Cell->ActiveSelf()) {
-            top = c;
-            break;
-        }
-    }
+    CellInfo* top = TopOfAShownStackOfThree();
     ASSERT_NE(top, nullptr);
     CellInfo* under = top->DownCellInfos[0];
     CellInfo* deeper = under->DownCellInfos[0];
@@ -170,10 +170,8 @@ TEST_F(ToolsTest, AnUndoOverACellThatWentOnToTheTableCoversTheShelfAndNotTheTabl
         if (c->GroupInfo != top->GroupInfo || c->GroupIndex != top->GroupIndex)
             if (others.size() < 3) others.push_back(c);
     ASSERT_EQ(others.size(), 3u);
-    others[0]->CellId = top->CellId = 1;
-    others[1]->CellId = 2;
-    others[2]->CellId = 3;
-    under->CellId = 4;
+    for (auto [cell, kind] : {std::pair{others[0], 1}, {top, 1}, {others[1], 2}, {others[2], 3}, {under, 4}})
+        Core().SetCellId(cell, kind);
     for (CellInfo* c : {others[0], others[1], others[2], top})
         ASSERT_TRUE(TapAndLand(c));
     ASSERT_TRUE(TapAndLand(under));
@@ -194,6 +192,37 @@ TEST_F(ToolsTest, AnUndoOverACellThatWentOnToTheTableCoversTheShelfAndNotTheTabl
     ExpectInvariants("after the undo");
     ASSERT_TRUE(TapAndLand(under)) << "the table cell can still be tapped";
     EXPECT_EQ(BoxText(), "AD......");
+}
+
+TEST_F(ToolsTest, AnUndoOntoAStackWhoseNextCellIsInTheBoxCoversTheCellBelowAgain) {
+    StartAt(3);
+    CellInfo* top = TopOfAShownStackOfThree();
+    ASSERT_NE(top, nullptr);
+    CellInfo* under = top->DownCellInfos[0];
+    CellInfo* deeper = under->DownCellInfos[0];
+    CellInfo* other = nullptr;
+    for (auto* c : Tappable())
+        if (c->GroupInfo != top->GroupInfo || c->GroupIndex != top->GroupIndex) other = c;
+    ASSERT_NE(other, nullptr);
+    // The box ends B B A: the top cell A is the rightmost although the cell under it came later.
+    for (auto [cell, kind] : {std::pair{other, 2}, {top, 1}, {under, 2}})
+        Core().SetCellId(cell, kind);
+    for (CellInfo* c : {other, top, under})
+        ASSERT_TRUE(TapAndLand(c));
+    RunUntilSettled();
+    ASSERT_EQ(BoxText(), "BBA.....");
+    ASSERT_FLOAT_EQ(deeper->CellImage->GetColor().R, 1.f);
+
+    ASSERT_TRUE(Core().HeZiUndoCellInfo());
+    RunUntilSettled();
+    Loop().RunSeconds(0.2);
+    EXPECT_LT(deeper->CellImage->GetColor().R, 0.5f) << "the returned cell lies over it";
+    EXPECT_EQ(deeper->UpCellInfos, std::vector<CellInfo*>{top});
+    Core().OnCellTap(deeper);  // its button, were it reached under the top cell
+    EXPECT_EQ(deeper->HeZiInfo, nullptr) << "a covered cell cannot be tapped";
+    EXPECT_EQ(Host->Count("PopTip 65"), 0);
+    ExpectInvariants("after the undo");
+    EXPECT_TRUE(TapAndLand(top));
 }
 
 TEST_F(ToolsTest, UndoTakesTheRightmostCellWhichNeedNotBeTheLastTapped) {

@@ -2,41 +2,17 @@
 #include "game/puzzle/rules/LevelInfo.h"
 #include "game/puzzle/rules/ListUtil.h"
 #include "game/puzzle/rules/PuzzleRules.h"
+#include "tests/game/puzzle/rules/ShippedLevelTable.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace {
 
-struct Board {
-    std::vector<LevelInfo> rows;
-    std::int32_t layerCount = 0;
-};
-
-Board LoadShippedBoard() {
-    std::ifstream in(std::string(SHELFMATCH_SOURCE_DIR) + "/content/tables/level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto doc = nlohmann::json::parse(text.str());
-    Board board;
-    for (const auto& row : doc.at("list"))
-        board.rows.push_back({row.at("layer").get<std::string>(), row.at("type").get<std::string>(),
-                              row.at("group").get<std::string>()});
-    // As the table does on loading: an absent LayerCount is the sum of every row's layers.
-    board.layerCount = doc.value("LayerCount", 0);
-    for (const auto& row : board.rows)
-        board.layerCount +=
-            static_cast<std::int32_t>(std::count(row.layer.begin(), row.layer.end(), '|') + 1);
-    return board;
-}
-
 TEST(LevelContent, TheLevelThreeBoardDecodesAndDealsEveryKindInThrees) {
-    const Board board = LoadShippedBoard();
+    const ShippedLevelTable board = ShippedLevelTable::Load();
     ASSERT_GE(board.rows.size(), 2u);
     ASSERT_GE(board.layerCount, 3) << "several layers";
     ASSERT_NO_THROW(LevelInfo::CheckRows(board.rows, board.layerCount, -1));

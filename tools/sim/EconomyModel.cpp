@@ -1,0 +1,33 @@
+#include "tools/sim/EconomyModel.h"
+
+bool EconomyModel::IsSpecial(std::int64_t levelTriples) const {
+    const std::int32_t every = _settings.Config.FPOP1;
+    if (levelTriples < 1 || every == 0) return false;
+    return every == -1 || (every > 0 && levelTriples % every == 0);
+}
+
+std::int64_t EconomyModel::PlayLife(Player& player, std::int64_t triples, bool cleared) const {
+    const std::int64_t before = player.Balance;
+    for (std::int64_t t = 0; t < triples; ++t) {
+        ++player.Unreported;
+        ++player.LevelTriples;
+        if (!IsSpecial(player.LevelTriples)) continue;
+        // The offer, if today's are not used up; an answer of nothing grants nothing.
+        if (player.OffersToday >= _settings.SpecialRewardsPerDay) continue;
+        ++player.OffersToday;
+        const std::int64_t offer = _rules.SpecialOffer(player.Balance);
+        // The offer is worth the balance it is asked at; the claim credits the reported triples
+        // (each at the balance the ones before it left), then the offer.
+        const std::int64_t gold = _rules.TriplesGold(player.Unreported, player.Balance);
+        player.Unreported = 0;
+        player.Balance += gold + offer;
+    }
+    if (cleared) {
+        // The level report: its triples, then the level bonus at the balance they leave.
+        const std::int64_t gold = _rules.TriplesGold(player.Unreported, player.Balance);
+        player.Balance += gold + _rules.LevelBonus(player.Balance + gold);
+        player.Unreported = 0;
+        player.LevelTriples = 0;
+    }
+    return player.Balance - before;
+}
