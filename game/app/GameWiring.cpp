@@ -12,6 +12,7 @@
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
+#include "game/rewards/RankingComponents.h"
 #include "game/rewards/RewardComponents.h"
 #include "game/rewards/WithdrawalComponents.h"
 #include "game/screens/ScreenComponents.h"
@@ -45,11 +46,15 @@ public:
     bool IsHideGold() override { return SdkManager::Instance().IsHideGold; }
     void HandOverConfig(const std::string& json) override { SdkManager::Instance().setCommonConfig(json); }
 };
+bool g_hideGold = false;  // the boot options' gold-hidden mode
 }  // namespace
 
 GameStart::StartupSteps MakeGameSteps() {
     GameStart::StartupSteps s;
-    s.SdkInit = [] { SdkManager::Instance().Init(); };
+    s.SdkInit = [] {
+        SdkManager::Instance().Init();
+        if (g_hideGold) SdkManager::Instance().IsHideGold = true;
+    };
     s.HasCountry = [] { return !UserManager::Instance().CountryCode.empty(); };
     s.TablesInit = [] { TableManager::Instance().Init(); };
     s.UserInit = [] {
@@ -81,9 +86,11 @@ void RegisterGameComponents() {
     RegisterScreenComponents();
     RegisterRewardComponents();
     RegisterWithdrawalComponents();
+    RegisterRankingComponents();
 }
 
 void ConfigureGame(const BootOptions& options) {
+    g_hideGold = options.HideGold;
     UserManager::Instance().OpenStore(options.DataDir);
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
     if (options.MaxAnswerBytes) HttpManager::Instance().SetMaxAnswerBytes(options.MaxAnswerBytes);

@@ -13,6 +13,7 @@ struct BootOptions {
     std::string ServiceUrl;          // base address of the game service ("http://127.0.0.1:8080")
     std::string CaFile;              // extra CA certificate for a private HTTPS service
     std::size_t MaxAnswerBytes = 0;  // longest service answer taken; 0 = the HTTP manager's default
+    bool HideGold = false;           // gold-hidden mode, set once the host bridge has started
 };
 
 void RegisterGameComponents();

@@ -1,5 +1,6 @@
 #include "game/rewards/DayCoinPanel.h"
 
+#include "game/rewards/PMD.h"
 #include "game/rewards/RewardState.h"
 #include "game/rewards/logic/RewardRules.h"
 #include "game/tables/TableManager.h"
@@ -27,6 +28,7 @@ void DayCoinPanel::Init() {
     Wire(GetBtn.Get(), [this] { Get(); });
     Wire(AbandonBtn.Get(), [this] { Close(); });
     Wire(CloseBtn.Get(), [this] { Close(); });
+    PMD::PlaceAt(PMDPos.Get());
     // A game left open past midnight gets its new day's claims too, not only the next start.
     auto& ctx = Ctx();
     UserData& user = ctx.User();

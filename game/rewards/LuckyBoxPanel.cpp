@@ -1,5 +1,6 @@
 #include "game/rewards/LuckyBoxPanel.h"
 
+#include "game/rewards/PMD.h"
 #include "game/rewards/logic/RewardRules.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/UIManager.h"
@@ -21,6 +22,7 @@ void LuckyBoxPanel::Init() {
     Wire(FreeGetBtn.Get(), [this] { FreeGet(); });
     Wire(AbandonBtn.Get(), [this] { Close(); });
     Wire(CloseBtn.Get(), [this] { Close(); });
+    PMD::PlaceAt(PMDPos.Get());
 }
 
 void LuckyBoxPanel::Refresh() {

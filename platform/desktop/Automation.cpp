@@ -5,12 +5,15 @@
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "game/app/core/TimeUtils.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <thread>
 
@@ -34,6 +37,14 @@ engine::Rect ScreenRect(const engine::Node& n) {
     engine::Rect r = n.LocalRect();
     engine::Vec2 a = m.Apply({r.X, r.Y}), b = m.Apply({r.X + r.W, r.Y + r.H});
     return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)};
+}
+
+// "#RRGGBBAA" of a colour.
+std::string Hex(const engine::Color& c) {
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    char text[10];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X%02X", byte(c.R), byte(c.G), byte(c.B), byte(c.A));
+    return text;
 }
 }  // namespace
 
@@ -115,6 +126,14 @@ std::string Automation::Execute(const std::string& rawLine) {
                 answer = {{"ok", true}, {"active", n->ActiveInHierarchy()},
                           {"x", r.X},   {"y", r.Y},
                           {"w", r.W},   {"h", r.H}};
+                // What it shows: a label's text, a picture's path, and their colour.
+                if (auto* label = n->GetComponent<engine::Label>()) {
+                    answer["text"] = label->Text;
+                    answer["color"] = Hex(label->GetColor());
+                } else if (auto* image = n->GetComponent<engine::Image>()) {
+                    answer["sprite"] = image->GetSprite() ? image->GetSprite()->Name() : "";
+                    answer["color"] = Hex(image->GetColor());
+                }
             } else if (!n->ActiveInHierarchy()) {
                 answer = Fail("node is not active: " + rest);
             } else {

@@ -15,7 +15,8 @@
 //   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2")
 //   state [PART]        dump state: every registered part, or one ("player", "board", ...)
 //   screenshot FILE     render the current frame to a PNG
-//   find NODE_PATH      whether a node exists and is active, with its screen rectangle
+//   find NODE_PATH      whether a node exists and is active, with its screen rectangle (and
+//                       what it shows: a label's text or a picture's path, with the colour)
 //   quit                leave
 // Unknown or malformed commands answer {"ok":false,"error":...} and the game goes on.
 #pragma once

@@ -26,7 +26,8 @@ const char* DesktopUsage() {
            "  --window WxH          window size (default 540x960)\n"
            "  --frames N            headless without automation: frames to run (default 600)\n"
            "  --record FILE         record the session (seed, input, service answers) into FILE\n"
-           "  --replay FILE         play a recording back headless and check it ends the same\n";
+           "  --replay FILE         play a recording back headless and check it ends the same\n"
+           "  --hide-gold           gold-hidden mode, as a host may ask for (no gold, ranking or winners)\n";
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -85,6 +86,8 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
             cli.Dev = true;
         else if (a == "--help" || a == "-h")
             cli.Help = true;
+        else if (a == "--hide-gold")
+            cli.HideGold = true;
         else if (a == "--data-dir") {
             if (!value(v)) return false;
             cli.DataDir = v;

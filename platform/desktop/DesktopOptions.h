@@ -32,6 +32,7 @@ struct DesktopOptions {
     std::size_t MaxAnswerBytes = 0;         // longest service answer taken; 0 = the default, 1 MiB
     std::filesystem::path RecordFile;       // --record: write the session there (Replay.h)
     std::filesystem::path ReplayFile;       // --replay: play that recording back headless
+    bool HideGold = false;                  // the game in gold-hidden mode from its start
 };
 
 // False with a message for anything it does not understand.

@@ -2,6 +2,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
 
+#include "engine/time/FrameLoop.h"
 #include "engine/time/MainThreadQueue.h"
 #include "game/app/GameStart.h"
 #include "game/host/SdkManager.h"
@@ -12,6 +13,7 @@
 #include "game/puzzle/HeZiInfo.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/ZhuoZiInfo.h"
+#include "game/rewards/WinnersState.h"
 #include "game/screens/PanelOpeners.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/UIManager.h"
@@ -69,6 +71,8 @@ void WireGameAutomation(Automation& automation, const DesktopHostSetup& host) {
     };
 
     if (host.State) automation.AddStatePart("host", host.State);
+    automation.AddStatePart("winners",
+                            [] { return WinnersState::Of(engine::FrameLoop::Instance().Scene()); });
     automation.AddStatePart("panels", []() -> nlohmann::json {
         UIManager* ui = UIManager::Instance();
         return ui ? ui->State() : nlohmann::json(nullptr);

@@ -81,6 +81,11 @@ inline int PlannedTap(const nlohmann::json& board) {
 inline nlohmann::json PlayUntilRemoval(GameProcess& game) {
     const int before = play::Player(game)["TotalRemoveTimes"];
     for (int taps = 0; taps < 40; ++taps) {
+        // The rating prompt a grant opened (at R1) waits for an answer: not now.
+        if (play::IsOpen(game, "AppraisePanel")) {
+            game.Send("tap Main/UI/Layer2/AppraisePanel/main/CloseBtn");
+            game.Send("wait 0.5");
+        }
         nlohmann::json board = play::Board(game);
         if (board["fail"].get<bool>()) break;
         const int index = PlannedTap(board);
