@@ -14,6 +14,7 @@ void RankingS2C::Init() {
     UserManager& users = UserManager::Instance();
     std::vector<std::string>& names = users.UserData ? users.UserData->RankingNames : scratch;
     const std::vector<std::string>& entries = *bizResp;
+    const std::size_t namesBefore = names.size();
     std::string skipped;
     int skippedCount = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -31,6 +32,8 @@ void RankingS2C::Init() {
         row.GoldGet = parts->second;
         list->push_back(std::move(row));
     }
+    // New names are kept at once: made again after a kill, the rows would change names.
+    if (users.UserData && names.size() > namesBefore) users.SaveData();
     if (skippedCount)
         engine::Log::Error("RankingS2C: skipped " + std::to_string(skippedCount) +
                            " entries that are not \"level_gold\" with a whole level:" + skipped);

@@ -1,6 +1,7 @@
 #include "game/rewards/PlayerData.h"
 
 #include "game/rewards/GoldWithdrawal.h"
+#include "game/rewards/PMD.h"
 #include "game/rewards/logic/WithdrawalRules.h"
 #include "game/screens/ScreenContext.h"
 #include "game/tables/TableManager.h"
@@ -66,4 +67,5 @@ void PlayerData::Show(const GoldRewardS2CData& figures) {
     }
     if (engine::Label* gold = GoldGetCount.Get()) gold->SetText(UIUtil::GoldFormat(figures.mkShow));
     UIUtil::SetObjectActive(GetNode(), true);
+    if (PMDPos) PMD::PlaceAt(PMDPos.Get());  // the winner lines run under the figures
 }

@@ -13,7 +13,7 @@ class GoldRewardS2CData;
 class PlayerData : public engine::ComponentT<PlayerData, StatsBlock> {
 public:
     engine::Handle<engine::Label> Time, PassCount, ChallengeTimes, GoldGetCount;
-    engine::Handle<engine::Node> PMDPos;  // where a ticker strip goes (left empty here)
+    engine::Handle<engine::Node> PMDPos;  // where the ticker strip runs once the figures show
 
     void Init() override;
     void BindRefs(const engine::TemplateRefs& refs) override;

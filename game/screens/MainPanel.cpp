@@ -136,6 +136,11 @@ void MainPanel::Refresh() {
 }
 
 void MainPanel::Update(float dt) {
+    // The winners list closed by its own button: the arrow turns back.
+    if (_isOpenPMD) {
+        UIManager* ui = UIManager::Instance();
+        if (ui && !ui->IsOpen("PMDPanel")) SetWinnersListOpen(false);
+    }
     if (_goldGetTipRemainTime <= 0) return;
     _goldGetTipRemainTime -= dt;
     if (_goldGetTipRemainTime <= 0) UIUtil::SetObjectActive(ParentOf(GoldGetTip.Get()), false);
@@ -377,12 +382,18 @@ void MainPanel::PMD() {
     if (PMDInfo::PMD2CDatas().empty()) return;  // the winners list has not come yet
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
-    if (_isOpenPMD)
+    // The list may have been closed by its own button since this screen opened it: the button
+    // toggles what is really on screen, so a tap never does nothing.
+    if (ui->IsOpen("PMDPanel"))
         ui->HidePanel("PMDPanel");
     else
         ui->ShowPanel("PMDPanel");
-    _isOpenPMD = !_isOpenPMD;
-    if (engine::Button* b = PMDBtn.Get()) b->GetNode()->SetLocalScale({1, _isOpenPMD ? -1.f : 1.f, 1});
+    SetWinnersListOpen(ui->IsOpen("PMDPanel"));
+}
+
+void MainPanel::SetWinnersListOpen(bool open) {
+    _isOpenPMD = open;
+    if (engine::Button* b = PMDBtn.Get()) b->GetNode()->SetLocalScale({1, open ? -1.f : 1.f, 1});
 }
 
 void MainPanel::RefreshTaskRedPoint() {

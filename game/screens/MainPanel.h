@@ -70,6 +70,7 @@ public:
     void Setting();
     void LuckyBox();
     void PMD();
+    void SetWinnersListOpen(bool open);  // the flag and the button's arrow
 
     // The lucky box: back to waiting, crossing again after `delayTime` seconds (and its start delay).
     void ResetLuckBox(float delayTime);

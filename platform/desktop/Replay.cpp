@@ -160,7 +160,8 @@ std::unique_ptr<ReplaySession> ReplaySession::Prepare(DesktopOptions& options, s
     options.VideoSeconds = h.VideoSeconds;
     options.VideoOutcome = h.VideoOutcome;
     options.OpenStoreOnReview = false;  // a replay opens nothing on the desktop
-    options.Width = h.ScreenWidth;      // headless, the pretend screen has the recorded shape
+    options.HideGold = h.HideGold;
+    options.Width = h.ScreenWidth;  // headless, the pretend screen has the recorded shape
     options.Height = h.ScreenHeight;
     // Standard output carries only the verdict.
     engine::Log::SetSink([](engine::Log::Channel c, std::string_view m) {
@@ -192,6 +193,7 @@ void ReplaySession::Start(int screenWidth, int screenHeight, const DesktopHostSe
         h.VideoSeconds = _options.VideoSeconds;
         h.VideoOutcome = _options.VideoOutcome;
         h.OpenStoreOnReview = _options.OpenStoreOnReview;
+        h.HideGold = _options.HideGold;
         h.Window = !_options.Headless;
         h.ScreenWidth = screenWidth;
         h.ScreenHeight = screenHeight;

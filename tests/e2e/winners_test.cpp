@@ -17,8 +17,9 @@ std::vector<std::string> Names(GameProcess& game) {
     return play::Player(game)["RankingNames"].get<std::vector<std::string>>();
 }
 
-// The ranking names belong to places and are kept in the record: a longer ranking in a later
-// run keeps the first twenty and adds five. Medals for the first three places, then numbers, on
+// The ranking names belong to places and are kept in the record as soon as they are made (a
+// kill after the first answer keeps them): a longer ranking in a later run keeps the first
+// twenty and adds five. Medals for the first three places, then numbers, on
 // rows alternating white and light blue.
 TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossARestart) {
     fs::path dir = play::TempDir("ranking");
@@ -39,8 +40,7 @@ TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossAResta
         EXPECT_EQ(Find(game, Ranking + "RankingCell_19/Player")["text"], "Player_" + first[19]);
         EXPECT_FALSE(Find(game, Ranking + "RankingCell_20").value("ok", true));
         EXPECT_EQ(proxy.Count(RankingPath), 1) << "asked once at start-up; the panel uses the answer";
-        game.Send("quit");
-        EXPECT_EQ(game.Wait(), 0);
+        game.Kill();  // the names were kept when they were made, not at the next save
     }
     service::GameService gameService;
     ASSERT_TRUE(StartService(gameService, dir / "service.db", 25)) << gameService.LastError();

@@ -163,6 +163,14 @@ bool ReadHeader(const Json& h, ReplayHeader& out, std::string& why) {
     out.ScreenHeight = static_cast<std::int32_t>((*screen)[1].get<std::int64_t>());
     out.Window = window->get<bool>();
     out.OpenStoreOnReview = review->get<bool>();
+    out.HideGold = false;
+    if (auto it = h.find("hideGold"); it != h.end()) {
+        if (!it->is_boolean()) {
+            why = "\"hideGold\" is not true or false";
+            return false;
+        }
+        out.HideGold = it->get<bool>();
+    }
     out.Store.clear();
     for (auto it = store->begin(); it != store->end(); ++it) {
         if (!it.value().is_string()) {
@@ -476,6 +484,7 @@ std::string ReplayFile::HeaderLine(const ReplayHeader& h) {
                {"videoSeconds", h.VideoSeconds},
                {"videoOutcome", h.VideoOutcome},
                {"openStoreOnReview", h.OpenStoreOnReview},
+               {"hideGold", h.HideGold},
                {"window", h.Window},
                {"deviceCode", h.DeviceCode},
                {"installCode", h.InstallCode},

@@ -37,6 +37,7 @@ struct ReplayHeader {
     double VideoSeconds = 3;
     std::string VideoOutcome = "complete";
     bool OpenStoreOnReview = false;
+    bool HideGold = false;           // gold-hidden mode (absent from older files: off)
     bool Window = false;             // recorded in a window (else headless)
     std::int32_t ScreenWidth = 540;  // the screen (window or pretend screen) at the start, pixels
     std::int32_t ScreenHeight = 960;

@@ -91,6 +91,28 @@ TEST_F(RankingPanels, TheWinnersListHoldsEveryLineInTheListsColour) {
     EXPECT_FALSE(ui->IsOpen("PMDPanel")) << "no closing animation";
 }
 
+TEST_F(RankingPanels, TheWinnersButtonFollowsTheListAlsoWhenTheListClosesItself) {
+    Start();
+    context->AnswerWinners(10);
+    MainPanel* main = Main();
+    ASSERT_NE(main, nullptr);
+    auto arrow = [&] { return main->PMDBtn.Get()->GetNode()->LocalScale().Y; };
+    main->PMD();
+    ASSERT_TRUE(ui->IsOpen("PMDPanel"));
+    EXPECT_EQ(arrow(), -1.f);
+    // Closed by its own button: the arrow turns back, and the next tap opens it again.
+    ui->GetUIPanel("PMDPanel")->Close();
+    Frames(1);
+    EXPECT_FALSE(main->IsWinnersListOpen());
+    EXPECT_EQ(arrow(), 1.f);
+    main->PMD();
+    EXPECT_TRUE(ui->IsOpen("PMDPanel")) << "a tap after the list closed itself opens it";
+    EXPECT_EQ(arrow(), -1.f);
+    main->PMD();
+    EXPECT_FALSE(ui->IsOpen("PMDPanel"));
+    EXPECT_EQ(arrow(), 1.f);
+}
+
 TEST_F(RankingPanels, ConfirmingEnoughStarsOpensTheReviewAndAnythingElseJustCloses) {
     struct Case {
         int tapped;  // -1: none (one star)

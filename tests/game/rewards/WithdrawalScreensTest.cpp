@@ -7,6 +7,7 @@
 #include "game/net/GoldGetS2C.h"
 #include "game/net/GoldRewardS2C.h"
 #include "game/rewards/GoldWithdrawal.h"
+#include "game/rewards/PMD.h"
 #include "game/rewards/UserInfoPanel.h"
 #include "game/screens/GameScreenContext.h"
 #include "game/screens/MainPanel.h"
@@ -227,6 +228,13 @@ TEST_F(WithdrawalScreens, TheStatisticsShowWhenTheyArriveAndNotAfterThePanelHasG
     EXPECT_EQ(block->Find("Figure3/GoldGetCount")->GetComponent<engine::Label>()->Text, "$12.50");
     EXPECT_EQ(block->Find("Time")->GetComponent<engine::Label>()->Text.rfind("Withdrawal statistics (", 0),
               0u);
+    // The winner lines start running in the block with the figures.
+    PMD* strip = nullptr;
+    block->Find("PMDPos")->Visit([&](engine::Node& n) {
+        if (!strip) strip = n.GetComponent<PMD>();
+    });
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->IsStarted());
 
     // The revive offer's block asks too; its panel goes before the answer comes.
     ASSERT_NE(ui->ShowPanel("RevivePanel"), nullptr);

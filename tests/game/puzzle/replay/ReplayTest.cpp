@@ -35,6 +35,7 @@ ReplayLog SampleLog() {
     log.Header.ServiceUrl = "http://127.0.0.1:9";
     log.Header.ClockMs = 1'700'000'000'000;
     log.Header.DeviceCode = "d";
+    log.Header.HideGold = true;
     log.Header.Store = {{"Other", "x"}, {"UserData", R"({"Level":3})"}};
     auto frames = [](float dt, std::int64_t clock, std::int64_t n) {
         ReplayEvent e;
@@ -119,11 +120,18 @@ TEST(ReplayFile, RefusesWhatItCannotPlayBackAndNamesTheLine) {
             if (i + 1 != at || !replacement.empty()) text += (i + 1 == at ? replacement : lines[i]) + "\n";
         return text;
     };
+    auto headerWith = [&](const std::string& from, const std::string& to) {
+        std::string header = lines[1];
+        const auto at = header.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return with(2, header.replace(at, from.size(), to));
+    };
     struct Case {
         std::string text;
         const char* says;
     };
     const Case cases[] = {
+        {headerWith("\"hideGold\":true", "\"hideGold\":1"), "line 2: \"hideGold\" is not true or false"},
         {"", "line 0: the file is empty"},
         {"garbage\n", "line 1: not a shelfmatch replay"},
         {with(1, "shelfmatch-replay 2"), "line 1: replay format 2 is not supported (this build reads 1)"},
