@@ -38,9 +38,9 @@ db.commit()
 PY
   fi
   for size in ${SIZES//,/ }; do
-    for spec in "$@"; do
-      panel=${spec%%:*}; arg=""
-      [[ $spec == *:* ]] && arg=${spec#*:}
+    for item in "$@"; do
+      panel=${item%%:*}; arg=""
+      [[ $item == *:* ]] && arg=${item#*:}
       name=${panel/-/main}
       cmds="settle 20\n"
       [ "$panel" != "-" ] && cmds+="show $panel $arg\n"
