@@ -113,13 +113,13 @@ std::vector<std::string> Accounts(const fs::path& db) {
     return uuids;
 }
 
-// Runs the game's frames until `done` holds for its player state (or gives up after 60 s of
-// real time: the service answers on real time while the game's clock is virtual).
+// Settles the game (frames until no service answer or start-up step is pending) until `done`
+// holds for its player state, or gives up after 60 s of real time.
 template <class Done> nlohmann::json RunUntil(GameProcess& game, Done done) {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     nlohmann::json player;
     while (std::chrono::steady_clock::now() < limit) {
-        game.Send("frames 6");
+        game.Send("settle 10");
         player = game.Send("state player")["state"]["player"];
         if (done(player)) break;
     }
