@@ -7,7 +7,7 @@
 
 class GoldRewardS2CData {
 public:
-    int32_t drawNums = 0;   // withdrawals made
+    int32_t drawNums = 0;   // the first figure of the statistics (the service: levels reported today)
     std::string mkCount;    // shown on the withdrawal panel
     std::string mkShow;     // a gold amount
     std::string otherInfo;  // gold per triple clear, as a decimal number
