@@ -83,39 +83,34 @@ void HttpManager::SetMaxAnswerBytes(std::size_t bytes) {
 
 void HttpManager::RequestServerData(std::string url, std::string json, Callback callback, std::string method,
                                     int requestCount) {
-    auto pending = std::make_shared<Pending>(
-        Pending{std::move(url), std::move(json), std::move(callback), std::move(method), requestCount, true});
-    ++_core->InFlight;
-    if (!Divert(pending)) Attempt(_core, pending);
+    Start(std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
+                                            std::move(method), requestCount, true}));
 }
 
 void HttpManager::RequestUrl(std::string url, std::string json, Callback callback, std::string method,
                              int requestCount) {
-    auto pending = std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
-                                                     std::move(method), requestCount, false});
-    ++_core->InFlight;
-    if (!Divert(pending)) Attempt(_core, pending);
+    Start(std::make_shared<Pending>(Pending{std::move(url), std::move(json), std::move(callback),
+                                            std::move(method), requestCount, false}));
 }
 
-bool HttpManager::Divert(const std::shared_ptr<Pending>& pending) {
-    if (!_watcher && !_standIn) return false;
-    const Outgoing request{pending->Url, pending->Json, pending->Method, pending->ToService};
+void HttpManager::Start(const std::shared_ptr<Pending>& pending) {
     // In flight until the game's own callback runs, which a watcher may hand over later.
-    std::weak_ptr<Core> weak = _core;
     ++_core->InFlight;
-    Callback done = [weak, done = std::move(pending->Done)](const std::string* text,
+    std::weak_ptr<Core> weak = _core;
+    pending->Done = [weak, done = std::move(pending->Done)](const std::string* text,
                                                             const std::vector<std::uint8_t>* bytes) {
         if (auto alive = weak.lock()) --alive->InFlight;
         if (done) done(text, bytes);
     };
-    if (_watcher) done = _watcher(request, std::move(done));
-    if (!_standIn) {
-        pending->Done = std::move(done);
-        return false;
+    if (_watcher || _standIn) {
+        const Outgoing request{pending->Url, pending->Json, pending->Method, pending->ToService};
+        if (_watcher) pending->Done = _watcher(request, std::move(pending->Done));
+        if (_standIn) {
+            _standIn(request, std::move(pending->Done));  // its answer is the only one
+            return;
+        }
     }
-    --_core->InFlight;  // the stand-in's answer is the only one
-    _standIn(request, std::move(done));
-    return true;
+    Attempt(_core, pending);
 }
 
 std::string HttpManager::MaskedForLog(const std::string& json) {
@@ -160,7 +155,6 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
             if (pending->ToService && !response.Text.empty() && IsRefusalWithMessage(response.Text))
                 DebugUtil::LogError("RequestAsync ==> url:" + pending->Url +
                                     " json:" + MaskedForLog(pending->Json) + " Back:" + response.Text);
-            if (auto alive = weak.lock()) --alive->InFlight;
             if (pending->Done) pending->Done(&response.Text, &response.Bytes);
             return;
         }
@@ -175,7 +169,6 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
             Attempt(alive, pending);
             return;
         }
-        if (alive) --alive->InFlight;
         if (pending->Done) pending->Done(nullptr, nullptr);
     });
 }

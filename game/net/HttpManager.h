@@ -71,7 +71,8 @@ private:
     struct Core;
     struct Pending;
     static void Attempt(const std::shared_ptr<Core>& core, const std::shared_ptr<Pending>& pending);
-    bool Divert(const std::shared_ptr<Pending>& pending);  // true when a stand-in took it
+    // Counts the request in flight, shows it to the watcher and hands it to the stand-in or the network.
+    void Start(const std::shared_ptr<Pending>& pending);
 
     std::shared_ptr<Core> _core;
     Watcher _watcher;
