@@ -18,11 +18,10 @@ bool PostgresStore::Open(const std::string& database, int64_t now, std::string& 
         _uri = database;
     }
     try {
-        auto connection = Take();
-        StoreLayout::Meta meta = StoreLayout::Prepare(*connection, now, Redacted(database));
+        Lease lease(*this);
+        StoreLayout::Meta meta = StoreLayout::Prepare(*lease.Connection, now, Redacted(database));
         _seed = meta.Seed;
         _openedAt = meta.OpenedAt;
-        Give(std::move(connection));
         return true;
     } catch (const StoreError& e) {
         error = e.what();
@@ -72,14 +71,8 @@ void PostgresStore::Give(std::unique_ptr<PgConnection> connection) {
 
 bool PostgresStore::Ping(std::string& error) {
     try {
-        auto connection = Take();
-        try {
-            connection->Query("SELECT count(*) FROM meta");  // the layout is there and readable
-        } catch (...) {
-            Give(std::move(connection));
-            throw;
-        }
-        Give(std::move(connection));
+        Lease lease(*this);
+        lease.Connection->Query("SELECT count(*) FROM meta");  // the layout is there and readable
         return true;
     } catch (const StoreError& e) {
         error = e.what();
@@ -88,14 +81,8 @@ bool PostgresStore::Ping(std::string& error) {
 }
 
 void PostgresStore::Run(const std::function<void(StoreSession&)>& work) {
-    auto connection = Take();
-    try {
-        RunWithRetries(*connection, work);
-    } catch (...) {
-        Give(std::move(connection));
-        throw;
-    }
-    Give(std::move(connection));
+    Lease lease(*this);
+    RunWithRetries(*lease.Connection, work);
 }
 
 }  // namespace service

@@ -30,6 +30,15 @@ private:
     // open, else the next one handed back. Throws StoreError when none can be made.
     std::unique_ptr<PgConnection> Take();
     void Give(std::unique_ptr<PgConnection> connection);
+    // A connection taken for as long as the lease lives, handed back however its work ends.
+    struct Lease {
+        explicit Lease(PostgresStore& store) : Store(store), Connection(store.Take()) {}
+        ~Lease() { Store.Give(std::move(Connection)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        PostgresStore& Store;
+        std::unique_ptr<PgConnection> Connection;
+    };
 
     std::string _uri;
     int _limit;
