@@ -27,7 +27,7 @@ public:
         return flag && std::string(flag) == "1";
     }
     static std::string Missing() {
-        return "no PostgreSQL server for tests: run ./test.sh, or scripts/pg-test-cluster.sh start DIR and "
+        return "no PostgreSQL server for tests: run ./test.sh, or tests/service/pg-cluster.sh start DIR and "
                "set SHELFMATCH_TEST_PG to the URI it prints";
     }
 
