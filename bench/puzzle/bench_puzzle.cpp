@@ -101,6 +101,18 @@ void BM_DealLevelThree(benchmark::State& state) {
 }
 BENCHMARK(BM_DealLevelThree)->Unit(benchmark::kMillisecond);
 
+// One frame of the whole board scene with nothing going on: no cell in the air, no slide, no
+// effect; what every component of the board costs while the player only looks.
+void BM_IdleFrame(benchmark::State& state) {
+    StartLevelThree();
+    auto& loop = engine::FrameLoop::Instance();
+    loop.RunFrames(60);  // the deal's tweens come to rest
+    for (auto _ : state)
+        loop.Step(1.f / 60);
+    loop.Shutdown();
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
 // Cells a player could tap now: shown, drawn uncovered, on the shelf or on the table.
 std::vector<CellInfo*> TappableCells() {
     std::vector<CellInfo*> out;

@@ -59,43 +59,34 @@ void BoxAlert::Awake() {
 void BoxAlert::ReadBox(bool& busy) {
     busy = false;
     const MainLogicManager& core = MainLogicManager::Instance();
-    if (core.HeZiInfos.empty()) {  // no board laid out yet
-        _level = Level::Calm;
-        return;
-    }
-    std::vector<std::int32_t> kinds;
-    kinds.reserve(core.HeZiInfos.size());
-    for (const auto& slot : core.HeZiInfos) {
-        kinds.push_back(slot->CellInfo ? slot->CellInfo->CellId : BoxRules::Empty);
+    for (const auto& slot : core.HeZiInfos)
         if (slot->CellInfo && (slot->IsFlying || slot->IsMove)) busy = true;
-    }
-    const Level level = LevelOf(kinds, core.HeZiCount());
+    // The board keeps the kind in each slot (no slot at all before a board is laid out).
+    const Level level = LevelOf(core.GetBoard().BoxKinds(), core.HeZiCount());
     if (level == Level::Full && _level != Level::Full) _shakeOwed = true;
     if (level != Level::Full) _shakeOwed = false;
     _level = level;
 }
 
-void BoxAlert::FollowBack() {
+void BoxAlert::FollowBack(engine::Node& glow) {
     engine::Node* node = GetNode();
     engine::Node* back = node->Find(BackPath);
-    engine::Node* glow = node->Find(GlowPath);
-    if (!back || !glow) return;
+    if (!back) return;
     // Wherever the layout puts the box, the glow sits behind it, a margin larger all round.
     const engine::Rect r = back->LocalRect();
     const engine::Vec2 centre = back->LocalToWorld({r.X + r.W / 2, r.Y + r.H / 2});
     const engine::Vec2 local = node->WorldToLocal(centre);
-    glow->SetLocalPosition({local.X, local.Y, 0});
+    glow.SetLocalPosition({local.X, local.Y, 0});
     const engine::Vec2 size = back->Size();
     const engine::Vec3 backScale = back->LossyScale(), ownScale = node->LossyScale();
-    glow->SetSize({size.X * backScale.X / ownScale.X + 2 * GlowMargin,
-                   size.Y * backScale.Y / ownScale.Y + 2 * GlowMargin});
+    glow.SetSize({size.X * backScale.X / ownScale.X + 2 * GlowMargin,
+                  size.Y * backScale.Y / ownScale.Y + 2 * GlowMargin});
 }
 
 void BoxAlert::Update(float dt) {
     bool busy = false;
     ReadBox(busy);
     StepShake(dt, busy);
-    FollowBack();
 
     // The glow comes in amber at one slot left, turns red when full, and pulses: slowly while
     // there is still room, quickly once there is none.
@@ -113,6 +104,9 @@ void BoxAlert::Update(float dt) {
     engine::Node* glow = GetNode()->Find(GlowPath);
     if (!glow) return;
     glow->SetActive(_strength > 0);
+    // A hidden glow is neither placed nor coloured: a calm box costs only the look at its slots.
+    if (_strength <= 0) return;
+    FollowBack(*glow);
     if (auto* g = glow->GetComponent<engine::Graphic>()) {
         const float hz = _level == Level::Full ? 2.2f : 1.2f;
         const float wave = 0.5f + 0.5f * std::sin(2 * std::numbers::pi_v<float> * hz * _pulse);

@@ -62,7 +62,7 @@ private:
         engine::Vec3 LastSet;  // local position the shake last gave it
     };
     void ReadBox(bool& busy);
-    void FollowBack();
+    void FollowBack(engine::Node& glow);
     void StartShake();
     void StepShake(float dt, bool busy);
     void StopShake();

@@ -88,6 +88,17 @@ std::optional<ReplayInput> InputOf(const SDL_Event& e) {
     return std::nullopt;
 }
 
+// Hands an answer to the game as the network would: its text and bytes, or nothing for a failure.
+void HandOver(const HttpManager::Callback& done, const std::optional<std::string>& body) {
+    if (!done) return;
+    if (!body) {
+        done(nullptr, nullptr);
+        return;
+    }
+    const std::vector<std::uint8_t> bytes(body->begin(), body->end());
+    done(&*body, &bytes);
+}
+
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -277,13 +288,7 @@ void ReplaySession::OnFrame() {
         held.swap(_held);
         for (auto& h : held) {
             _writer.Answer(h.Id, h.Body ? &*h.Body : nullptr);
-            if (!h.Done) continue;
-            if (h.Body) {
-                const std::vector<std::uint8_t> bytes(h.Body->begin(), h.Body->end());
-                h.Done(&*h.Body, &bytes);
-            } else {
-                h.Done(nullptr, nullptr);
-            }
+            HandOver(h.Done, h.Body);
         }
         return;
     }
@@ -298,13 +303,7 @@ void ReplaySession::OnFrame() {
         }
         auto done = std::move(it->second);
         _waiting.erase(it);
-        if (!done) continue;
-        if (answer->Body) {
-            const std::vector<std::uint8_t> bytes(answer->Body->begin(), answer->Body->end());
-            done(&*answer->Body, &bytes);
-        } else {
-            done(nullptr, nullptr);
-        }
+        HandOver(done, answer->Body);
     }
     _frameAnswers.clear();
 }

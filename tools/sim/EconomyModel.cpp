@@ -1,9 +1,11 @@
 #include "tools/sim/EconomyModel.h"
 
+#include "game/rewards/logic/RewardRules.h"
+
 bool EconomyModel::IsSpecial(std::int64_t levelTriples) const {
-    const std::int32_t every = _settings.Config.FPOP1;
-    if (levelTriples < 1 || every == 0) return false;
-    return every == -1 || (every > 0 && levelTriples % every == 0);
+    // The game's own choice for a level-3 triple, on its count as the game keeps it.
+    return RewardRules::KindOf(3, static_cast<int>(levelTriples), _settings.Config.FPOP1) ==
+           RewardRules::RemovalKind::Special;
 }
 
 std::int64_t EconomyModel::PlayLife(Player& player, std::int64_t triples, bool cleared) const {

@@ -1,12 +1,12 @@
 // What the reference service's economy pays for the triples of level-3 lives, with its own rules
 // (EconomyRules) and settings file. Every FPOP1-th triple since the last won level asks for a
-// special reward (at most SpecialRewardsPerDay offers a day); the player claims it after a video,
-// and the claim credits every triple cleared since the last report at the rate of the balance,
-// then the offer. A cleared board reports the level: its triples and the level bonus. The other
-// triples only add the per-triple amount locally, which the next answer's balance replaces, so
-// they pay out when the next report carries them. Gold is in cents. The service's allowance of
-// triples per second of play (TriplesPerSecond, TripleBurst) is taken as never reached: it is set
-// above what a person plays.
+// special reward (the game's own choice, RewardRules::KindOf; at most SpecialRewardsPerDay offers
+// a day); the player claims it after a video, and the claim credits every triple cleared since
+// the last report at the rate of the balance, then the offer. A cleared board reports the level:
+// its triples and the level bonus. The other triples only add the per-triple amount locally,
+// which the next answer's balance replaces, so they pay out when the next report carries them.
+// Gold is in cents. The service's allowance of triples per second of play (TriplesPerSecond,
+// TripleBurst) is taken as never reached: it is set above what a person plays.
 #pragma once
 
 #include "service/src/EconomyRules.h"
