@@ -17,6 +17,7 @@ echo "== format check"
 ./scripts/check-format.sh
 echo "== tests"
 mkdir -p build/ci
+tests/browser/setup.sh
 # A throwaway PostgreSQL server for the service's tests, removed again however the tests end.
 PG_DIR=$(mktemp -d /tmp/shelfmatch-pg.XXXXXX)
 trap 'tests/service/pg-cluster.sh stop "$PG_DIR"' EXIT

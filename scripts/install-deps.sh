@@ -14,8 +14,12 @@ PKGS=(
   postgresql-15 postgresql-client-15 libpq-dev
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth imagemagick openssl
+  chromium
 )
 
+# Node.js and npm drive the browser tests; many machines bring their own build of them.
+if ! command -v node >/dev/null 2>&1; then PKGS+=(nodejs); fi
+if ! command -v npm >/dev/null 2>&1; then PKGS+=(npm); fi
 missing=()
 for p in "${PKGS[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
