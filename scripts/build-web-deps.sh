@@ -121,8 +121,9 @@ zlib_args=(-DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/inclu
 build_cmake libpng "$(srcdir libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF "${zlib_args[@]}" -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 
+# FreeType reads compressed fonts with our zlib (its own copy would clash with it at link time).
 build_cmake freetype "$(srcdir freetype)" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON
+  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=OFF -DFT_REQUIRE_ZLIB=ON "${zlib_args[@]}"
 ft_args=(-DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2")
 
 build_cmake harfbuzz "$(srcdir harfbuzz)" -DHB_HAVE_FREETYPE=ON "${ft_args[@]}" -DHB_BUILD_SUBSET=OFF \

@@ -15,6 +15,9 @@ PKGS=(
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   xvfb xauth imagemagick openssl
   chromium
+  # The browser game: Debian's emscripten (its libraries come from Debian's source packages,
+  # scripts/build-web-deps.sh), font subsetting, squeezed pictures, Ogg sounds, precompression.
+  emscripten dpkg-dev fonttools pngquant vorbis-tools brotli
 )
 
 # Node.js and npm drive the browser tests; many machines bring their own build of them.

@@ -298,9 +298,10 @@ struct TurnedKey {
 };
 struct TurnedKeyHash {
     std::size_t operator()(const TurnedKey& k) const {
-        return std::hash<std::uint64_t>()(k.Id ^ (std::uint64_t(k.Tint) << 17)) ^
-               (static_cast<std::size_t>(k.Quarter) << 1) ^ (static_cast<std::size_t>(k.W) << 22) ^
-               (static_cast<std::size_t>(k.H) << 36) ^ (k.Grey ? 1u : 0u);
+        // Mixed in 64 bits: size_t is 32 bits wide in the browser.
+        const std::uint64_t sizes = (std::uint64_t(k.Quarter) << 1) ^ (std::uint64_t(k.W) << 22) ^
+                                    (std::uint64_t(k.H) << 36) ^ (k.Grey ? 1u : 0u);
+        return std::hash<std::uint64_t>()(k.Id ^ (std::uint64_t(k.Tint) << 17) ^ sizes);
     }
 };
 struct Turned {

@@ -373,6 +373,7 @@ void Renderer::DrawAreas(const std::vector<SDL_Rect>& areas) {
 }
 
 void Renderer::Present(const std::vector<SDL_Rect>& areas) {
+    if (_presentHook) _presentHook(*_surface, areas);
     if (!_window) return;
     auto beforePresent = std::chrono::steady_clock::now();
     if (_presenter) {

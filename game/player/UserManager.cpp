@@ -1,11 +1,11 @@
 #include "game/player/UserManager.h"
 
 #include "engine/log/Log.h"
+#include "engine/text/NumberText.h"
 #include "game/app/core/DebugUtil.h"
 #include "game/app/core/TimeUtils.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -256,12 +256,12 @@ std::optional<float> UserManager::ParseDecimal(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    // Only plain decimal numbers: from_chars would also take "inf" and "nan".
+    // Only plain decimal numbers, never "inf" or "nan".
     if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
         return std::nullopt;
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    std::optional<double> read = engine::ReadNumber(text);
+    if (!read) return std::nullopt;
+    const double value = *read;
     if (!std::isfinite(value) || value > static_cast<double>(std::numeric_limits<float>::max()))
         return std::nullopt;
     return static_cast<float>(negative ? -value : value);

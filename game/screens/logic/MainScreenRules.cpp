@@ -1,6 +1,6 @@
 #include "game/screens/logic/MainScreenRules.h"
+#include "engine/text/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace MainScreenRules {
@@ -25,9 +25,7 @@ bool ShowsGoldTip(int level) {
 
 std::string CoinGainText(double addCoin) {
     // A plain number: 50 shows as "+50", a fraction keeps its shortest form.
-    char buffer[32];
-    auto end = std::isfinite(addCoin) ? std::to_chars(buffer, buffer + sizeof buffer, addCoin).ptr : buffer;
-    return "+" + std::string(buffer, end);
+    return "+" + (std::isfinite(addCoin) ? engine::NumberText(addCoin) : std::string());
 }
 
 }  // namespace MainScreenRules

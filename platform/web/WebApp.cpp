@@ -1,0 +1,298 @@
+// The browser game's entry point. main() puts the game together as the desktop program does
+// (the page is its window and its host), then hands the frame loop to the browser: one game
+// frame per animation frame, on the page's one thread. The canvas is drawn by the software
+// renderer as everywhere else and copied into the page's <canvas> area by area, so a still
+// screen costs nothing. The page (page.js) sends its events here through the sm_* functions.
+#include "platform/web/WebHost.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/input/EventSystem.h"
+#include "engine/log/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/time/FrameLoop.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextInput.h"
+#include "engine/ui/UiComponents.h"
+#include "game/app/GameStart.h"
+#include "game/app/GameState.h"
+#include "game/app/GameWiring.h"
+#include "game/host/AndroidSdk.h"
+#include "game/player/UserManager.h"
+#include "game/rewards/WinnersState.h"
+#include "game/ui/UIMessageBox.h"
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Text row of the notice that the browser keeps no progress.
+constexpr int ProgressNotKeptText = 343;
+
+// clang-format off
+EM_JS(char*, sm_page_origin, (), { return allocateUTF8(window.location.origin); });
+EM_JS(int, sm_page_dev, (), { return window.shelfmatchPage.devLog() ? 1 : 0; });
+EM_JS(void, sm_page_log, (int error, const char* line), {
+    (error ? console.error : console.log)(UTF8ToString(line));
+});
+// Copies the changed areas of the game's canvas (RGBA in wasm memory) into the page's canvas.
+EM_JS(void, sm_page_present, (const std::uint8_t* pixels, int width, int height, const int* areas, int count), {
+    window.shelfmatchPage.present(pixels, width, height, areas, count);
+});
+EM_JS(void, sm_page_started, (), { window.shelfmatchPage.started(); });
+// The space the game may draw in (the screen less its notches), in device pixels.
+EM_JS(void, sm_page_screen, (int* size), {
+    const s = window.shelfmatchPage.screenSize();
+    HEAP32[size >> 2] = s[0];
+    HEAP32[(size >> 2) + 1] = s[1];
+});
+EM_JS(void, sm_page_keyboard, (int open, const char* text, int digits), {
+    window.shelfmatchPage.keyboard(!!open, UTF8ToString(text), !!digits);
+});
+// clang-format on
+
+std::string Take(char* text) {
+    std::string s = text ? text : "";
+    std::free(text);
+    return s;
+}
+
+char* Give(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+struct App {
+    std::unique_ptr<engine::Renderer> Renderer;
+    std::shared_ptr<WebHost> Host;
+    double LastStep = 0;                    // page clock, ms
+    double LastInput = 0;                   // ms
+    bool BigChange = true;                  // the last drawn frame changed much of the screen
+    bool Started = false;                   // the first frame is on the page
+    bool NoticeShown = false;               // the "progress is not kept" notice
+    engine::TextInput* Keyboard = nullptr;  // the field the page's keyboard types into
+    std::vector<double> FrameMs;            // step + draw of recent frames
+    std::size_t NextFrame = 0;
+    long Drawn = 0;
+};
+App* g_app = nullptr;
+
+void Frame() {
+    App& app = *g_app;
+    const double now = emscripten_get_now();
+    // One game frame per animation frame at 60 a second at most (a 120 Hz screen skips every other
+    // one); a few seconds after the last touch, while only small idle animations move, 20 a second.
+    const bool idle = !app.BigChange && now - app.LastInput > 3000;
+    const double period = idle ? 50.0 : 1000.0 / 60.0;
+    if (app.LastStep > 0 && now - app.LastStep < period - 2.0) return;
+    const float dt =
+        app.LastStep > 0 ? static_cast<float>(std::min((now - app.LastStep) / 1000.0, 0.1)) : 1.f / 60.f;
+    app.LastStep = now;
+
+    auto& loop = engine::FrameLoop::Instance();
+    loop.Step(dt);
+    const bool drew = app.Renderer->RenderIfChanged(*loop.Scene());
+    const double took = emscripten_get_now() - now;
+    if (app.FrameMs.size() < 600)
+        app.FrameMs.push_back(took);
+    else
+        app.FrameMs[app.NextFrame++ % app.FrameMs.size()] = took;
+    if (drew) ++app.Drawn;
+    const engine::Vec2 canvas = loop.CanvasSize();
+    app.BigChange =
+        drew && app.Renderer->LastDrawnPixels() * 8 > static_cast<std::int64_t>(canvas.X * canvas.Y);
+    if (!app.Started && drew) {
+        app.Started = true;
+        sm_page_started();
+    }
+
+    // The page's keyboard follows the game's text fields.
+    engine::TextInput* focused = engine::TextInput::Focused();
+    if (focused != app.Keyboard) {
+        app.Keyboard = focused;
+        sm_page_keyboard(focused ? 1 : 0, focused ? focused->Text().c_str() : "",
+                         focused && focused->ContentType == engine::TextInput::Content::Digits ? 1 : 0);
+    }
+
+    // A browser that refuses its storage: the game plays on and says so once it is up.
+    GameStart* start = GameStart::Instance();
+    if (!app.NoticeShown && start && start->IsStartupFinished() &&
+        UserManager::Instance().Store().IsInMemory()) {
+        app.NoticeShown = true;
+        UIMessageBox().Show(ProgressNotKeptText, {}, "web storage");
+    }
+}
+
+void Present(const SDL_Surface& canvas, const std::vector<SDL_Rect>& areas) {
+    std::vector<int> flat;
+    flat.reserve(areas.size() * 4);
+    for (const SDL_Rect& a : areas)
+        flat.insert(flat.end(), {a.x, a.y, a.w, a.h});
+    sm_page_present(static_cast<const std::uint8_t*>(canvas.pixels), canvas.w, canvas.h, flat.data(),
+                    static_cast<int>(areas.size()));
+}
+
+engine::TextInput* TextInputAt(engine::Vec2 p) {
+    for (engine::Node* n = engine::EventSystem::Instance().HitTest(p); n; n = n->Parent())
+        if (auto* field = n->GetComponent<engine::TextInput>()) return field->Interactable ? field : nullptr;
+    return nullptr;
+}
+
+nlohmann::json NodeState(engine::Node* n) {
+    if (!n) return nullptr;
+    engine::Rect r = engine::DrawList::ScreenRect(*n);
+    nlohmann::json j = {{"active", n->ActiveInHierarchy()}, {"x", r.X}, {"y", r.Y}, {"w", r.W}, {"h", r.H}};
+    if (auto* label = n->GetComponent<engine::Label>()) j["text"] = label->Text;
+    return j;
+}
+
+nlohmann::json FrameStats() {
+    std::vector<double> ms = g_app->FrameMs;
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) {
+        return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+    };
+    return {{"frames", ms.size()},
+            {"p50", at(0.5)},
+            {"p95", at(0.95)},
+            {"max", ms.empty() ? 0.0 : ms.back()},
+            {"drawn", g_app->Drawn}};
+}
+
+}  // namespace
+}  // namespace platform
+
+using platform::g_app;
+
+extern "C" {
+
+// A pointer (the first finger, or the mouse) went down, moved or up at canvas pixels (x, y).
+EMSCRIPTEN_KEEPALIVE void sm_pointer(int kind, float x, float y) {
+    if (!g_app) return;
+    g_app->LastInput = emscripten_get_now();
+    auto& events = engine::EventSystem::Instance();
+    if (kind == 0)
+        events.PointerDown({x, y});
+    else if (kind == 1)
+        events.PointerMove({x, y});
+    else
+        events.PointerUp({x, y});
+}
+
+// The space the game may draw in changed (device pixels): the canvas takes its shape.
+EMSCRIPTEN_KEEPALIVE void sm_resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    engine::FrameLoop::Instance().SetScreenSize(width, height);
+}
+
+EMSCRIPTEN_KEEPALIVE void sm_visibility(int hidden) {
+    if (!g_app) return;
+    engine::FrameLoop::Instance().NotifyPause(hidden != 0);
+    g_app->Host->PageVisibility(hidden != 0);
+    g_app->LastStep = 0;  // no catch-up frame for the time spent hidden
+}
+
+EMSCRIPTEN_KEEPALIVE void sm_video_end(int how) {
+    if (g_app) g_app->Host->VideoEnded(how);
+}
+
+// Whether a touch at canvas pixels (x, y) lands on a text field: the page then opens the phone's
+// keyboard while it is still handling the touch, which some browsers insist on.
+EMSCRIPTEN_KEEPALIVE int sm_text_field_at(float x, float y) {
+    return g_app && platform::TextInputAt({x, y}) ? 1 : 0;
+}
+
+// The page's input element holds `text`: the focused field takes it (filtered and cut to its
+// limit); the field's text comes back, for the page's element to show the same.
+EMSCRIPTEN_KEEPALIVE char* sm_text_set(const char* text) {
+    engine::TextInput* field = engine::TextInput::Focused();
+    if (!field) return platform::Give("");
+    if (field->Text() != text) field->SetText(text);
+    return platform::Give(field->Text());
+}
+
+// An editing key of the page's keyboard (Return ends the edit).
+EMSCRIPTEN_KEEPALIVE void sm_text_key(int key) {
+    engine::TextInput::KeyIntoFocused(static_cast<SDL_Keycode>(key));
+}
+
+// What the game is doing, as JSON text (freed by the caller): "board", "player", "panels",
+// "pending", "host", "winners", "frames" or "node PATH". For the page's tests and benchmarks.
+EMSCRIPTEN_KEEPALIVE char* sm_state(const char* what) {
+    std::string part = what ? what : "";
+    nlohmann::json j = nullptr;
+    if (!g_app) {
+    } else if (part == "board") {
+        j = GameState::Board();
+    } else if (part == "player") {
+        j = GameState::Player();
+    } else if (part == "panels") {
+        j = GameState::Panels();
+    } else if (part == "pending") {
+        j = GameState::Pending(g_app->Host->IsVideoShowing());
+    } else if (part == "host") {
+        j = g_app->Host->State();
+    } else if (part == "winners") {
+        j = WinnersState::Of(engine::FrameLoop::Instance().Scene());
+    } else if (part == "frames") {
+        j = platform::FrameStats();
+    } else if (part.rfind("node ", 0) == 0) {
+        engine::Node* root = engine::FrameLoop::Instance().Scene();
+        j = platform::NodeState(root && part.size() > 5 ? root->Find(part.substr(5)) : nullptr);
+    } else if (part.rfind("cell ", 0) == 0) {
+        j = platform::NodeState(GameState::CellNode(std::atoi(part.c_str() + 5)));
+    }
+    return platform::Give(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // extern "C"
+
+int main() {
+    using namespace platform;
+    const bool dev = sm_page_dev() != 0;
+    engine::Log::SetDevEnabled(dev);
+    engine::Log::SetSink([](engine::Log::Channel c, std::string_view m) {
+        std::string line(m);
+        sm_page_log(c == engine::Log::Channel::Error ? 1 : 0, line.c_str());
+    });
+
+    g_app = new App();
+    App& app = *g_app;
+    if (!engine::InitVideo(true)) return 1;
+    engine::Audio::Open(engine::Audio::Mode::Auto);
+
+    auto& loop = engine::FrameLoop::Instance();
+    loop.Init();
+    int screen[2] = {1080, 1920};
+    sm_page_screen(screen);
+    loop.SetScreenSize(screen[0], screen[1]);
+    loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
+    engine::RegisterUiComponents();
+    game::RegisterGameComponents();
+
+    app.Host = std::make_shared<WebHost>();
+    AndroidSdk::SetHost(app.Host);
+    // The page talks to the service that served it: same origin, no cross-origin requests.
+    game::ConfigureGame({engine::SettingsStore::DefaultDataDir(), Take(sm_page_origin()), {}, 0, false});
+    if (!game::LoadMainScene()) return 1;
+
+    app.Renderer = engine::Renderer::CreateOffscreen();
+    if (!app.Renderer) return 1;
+    app.Renderer->SetPresentHook(Present);
+
+    // The browser calls Frame once per animation frame from now on; main returns and the game
+    // lives on in the page.
+    emscripten_set_main_loop(Frame, 0, 0);
+    return 0;
+}
