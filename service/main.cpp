@@ -1,6 +1,7 @@
 // shelfmatch-service: the game service as a program.
 //   shelfmatch-service --port N --db FILE|postgresql://... [--cert CERT --key KEY] [--economy FILE]
 //                      [--host ADDR] [--threads N] [--request-seconds N] [--max-connections N] [--verbose]
+//                      [--web DIR]
 //   shelfmatch-service --print-economy      (writes the default economy settings as JSON)
 // Runs until SIGINT or SIGTERM, then finishes the requests in hand and exits with status 0.
 #include "service/src/GameService.h"
@@ -20,7 +21,7 @@ namespace {
 void Usage(std::FILE* out) {
     std::fputs("usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
                "                          [--host ADDR] [--threads N] [--request-seconds N]\n"
-               "                          [--max-connections N] [--verbose]\n"
+               "                          [--max-connections N] [--verbose] [--web DIR]\n"
                "       shelfmatch-service --print-economy\n"
                "  --port N         port to listen on (0 = any free port, printed at start)\n"
                "  --db FILE        SQLite database of the players (created when missing)\n"
@@ -31,7 +32,8 @@ void Usage(std::FILE* out) {
                "  --threads N      worker threads, and database connections (default 8)\n"
                "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
                "  --max-connections N  connections open at once (default 1000)\n"
-               "  --verbose        one line per request on stderr\n",
+               "  --verbose        one line per request on stderr\n"
+               "  --web DIR        also serve the browser game built into DIR (build/web/site)\n",
                out);
 }
 
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
                              file ? error.c_str() : "cannot be read");
                 return 2;
             }
+        } else if (arg == "--web") {
+            options.WebDir = value();
         } else if (arg == "--verbose") {
             options.Verbose = true;
         } else if (arg == "--print-economy") {
@@ -134,6 +138,10 @@ int main(int argc, char** argv) {
     std::printf("shelfmatch-service: listening on %s://%s:%d (database %s)\n",
                 options.CertPath.empty() ? "http" : "https", options.Host.c_str(), gameService.Port(),
                 service::PlayerStore::Redacted(options.DbPath).c_str());
+    if (!options.WebDir.empty())
+        std::printf("shelfmatch-service: the browser game at %s://%s:%d/ (from %s)\n",
+                    options.CertPath.empty() ? "http" : "https", options.Host.c_str(), gameService.Port(),
+                    options.WebDir.c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -416,9 +416,10 @@ struct FrontDoor::Impl {
             Close(c);
     }
 
-    // Writes the whole answer within the write deadline.
+    // Writes the whole answer within the write deadline, which grows with the answer: a phone
+    // on a slow network takes the browser game's megabytes at tens of kilobytes a second.
     bool WriteAll(Connection& c, const std::string& data) {
-        int64_t deadline = NowMs() + Opt.WriteMs;
+        int64_t deadline = NowMs() + Opt.WriteMs + int64_t(data.size()) / std::max(1, Opt.SlowestBytesPerMs);
         size_t at = 0;
         while (at < data.size()) {
             short waitFor = POLLOUT;
