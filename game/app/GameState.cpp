@@ -32,6 +32,7 @@ nlohmann::json Board() {
                          {"Group", c->GroupInfo ? c->GroupInfo->Index : -1},
                          {"GroupIndex", c->GroupIndex},
                          {"Box", c->HeZiInfo ? c->HeZiInfo->Index : -1},
+                         {"Moving", c->HeZiInfo && (c->HeZiInfo->IsFlying || c->HeZiInfo->IsMove)},
                          {"Table", c->ZhuoZiInfo ? c->ZhuoZiInfo->Index : -1},
                          {"Covered", covered},
                          {"Shown", c->Cell && c->Cell->ActiveInHierarchy()}});

@@ -270,7 +270,13 @@ int main() {
     g_app = new App();
     App& app = *g_app;
     if (!engine::InitVideo(true)) return 1;
-    engine::Audio::Open(engine::Audio::Mode::Auto);
+    // The page's sound is Web Audio; a browser without it still gets the mixer, on SDL's silent
+    // device, since the sounds are Ogg Vorbis, which only the mixer reads.
+    setenv("SDL_AUDIODRIVER", "emscripten", 1);
+    if (!engine::Audio::Open(engine::Audio::Mode::Auto)) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::Audio::Open(engine::Audio::Mode::Auto);
+    }
 
     auto& loop = engine::FrameLoop::Instance();
     loop.Init();

@@ -292,7 +292,7 @@
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(wasm, imports)
           .then((r) => receive(r.instance, r.module))
-          .catch((e) => fail('game.wasm is damaged: ' + e.message));
+          .catch((e) => fail('game.wasm cannot run here (damaged, or from another build): ' + e.message));
         return {};
       },
       onRuntimeInitialized: () => { running = true; },

@@ -23,7 +23,7 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
-  if (url.pathname.startsWith('/inter/')) return;  // the game service: always the network
+  if (url.pathname.includes('/inter/')) return;  // the game service: always the network
   event.respondWith(
     caches.open(Cache).then((cache) =>
       cache.match(request, { ignoreSearch: request.mode === 'navigate' }).then((hit) => hit || fetch(request))));
