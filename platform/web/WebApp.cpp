@@ -9,6 +9,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
@@ -25,6 +26,8 @@
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,6 +53,21 @@ EM_JS(void, sm_page_present, (const std::uint8_t* pixels, int width, int height,
     window.shelfmatchPage.present(pixels, width, height, areas, count);
 });
 EM_JS(void, sm_page_started, (), { window.shelfmatchPage.started(); });
+// Fetches a font the game draws from once it is there (into the page's file system at `path`).
+EM_JS(void, sm_page_font, (const char* url, const char* path, int face), {
+    const where = UTF8ToString(path);
+    fetch(UTF8ToString(url)).then((r) => {
+        if (!r.ok) throw new Error(r.status + " " + r.statusText);
+        return r.arrayBuffer();
+    }).then((bytes) => {
+        FS.mkdirTree(where.substring(0, where.lastIndexOf("/")));
+        FS.writeFile(where, new Uint8Array(bytes));
+        const p = allocateUTF8(where);
+        _sm_font_ready(face, p);
+        _free(p);
+    }).catch((e) => console.warn("shelfmatch: the alphabet " + UTF8ToString(url) + " did not arrive (" + e.message +
+                                 "); the texts' own characters still show"));
+});
 // The space the game may draw in (the screen less its notches), in device pixels.
 EM_JS(void, sm_page_screen, (int* size), {
     const s = window.shelfmatchPage.screenSize();
@@ -81,6 +99,7 @@ struct App {
     bool BigChange = true;                  // the last drawn frame changed much of the screen
     bool Started = false;                   // the first frame is on the page
     bool NoticeShown = false;               // the "progress is not kept" notice
+    bool AlphabetAsked = false;             // the whole alphabet of the player's language
     engine::TextInput* Keyboard = nullptr;  // the field the page's keyboard types into
     std::vector<double> FrameMs;            // step + draw of recent frames
     std::size_t NextFrame = 0;
@@ -123,6 +142,16 @@ void Frame() {
         app.Keyboard = focused;
         sm_page_keyboard(focused ? 1 : 0, focused ? focused->Text().c_str() : "",
                          focused && focused->ContentType == engine::TextInput::Content::Digits ? 1 : 0);
+    }
+
+    // The whole alphabet of a Japanese, Korean or Chinese player's language comes after start.
+    if (!app.AlphabetAsked && !UserManager::Instance().Language.empty()) {
+        app.AlphabetAsked = true;
+        const std::string& lang = UserManager::Instance().Language;
+        if (lang == "ja" || lang == "ko" || lang == "zh") {
+            const std::string url = "fonts/cjk-" + lang + ".otf", path = "/fonts/cjk-" + lang + ".otf";
+            sm_page_font(url.c_str(), path.c_str(), static_cast<int>(engine::CjkFaceForLanguage(lang)));
+        }
     }
 
     // A browser that refuses its storage: the game plays on and says so once it is up.
@@ -177,6 +206,12 @@ using platform::g_app;
 
 extern "C" {
 
+// A font fetched by the page is in its file system: the face draws from it from now on.
+EMSCRIPTEN_KEEPALIVE void sm_font_ready(int face, const char* path) {
+    if (face >= 0 && face < static_cast<int>(engine::FontFace::Count))
+        engine::FontLibrary::Shared().UseFile(static_cast<engine::FontFace>(face), path);
+}
+
 // A pointer (the first finger, or the mouse) went down, moved or up at canvas pixels (x, y).
 EMSCRIPTEN_KEEPALIVE void sm_pointer(int kind, float x, float y) {
     if (!g_app) return;
@@ -228,7 +263,8 @@ EMSCRIPTEN_KEEPALIVE void sm_text_key(int key) {
 }
 
 // What the game is doing, as JSON text (freed by the caller): "board", "player", "panels",
-// "pending", "host", "winners", "frames" or "node PATH". For the page's tests and benchmarks.
+// "pending", "host", "winners", "frames" (step and draw times of recent frames, ms; "frames
+// reset" starts them again), "node PATH" or "cell INDEX". For the page's tests and benchmarks.
 EMSCRIPTEN_KEEPALIVE char* sm_state(const char* what) {
     std::string part = what ? what : "";
     nlohmann::json j = nullptr;
@@ -247,6 +283,14 @@ EMSCRIPTEN_KEEPALIVE char* sm_state(const char* what) {
         j = WinnersState::Of(engine::FrameLoop::Instance().Scene());
     } else if (part == "frames") {
         j = platform::FrameStats();
+    } else if (part == "memory") {
+        const struct mallinfo m = mallinfo();
+        j = {{"inUse", m.uordblks}, {"reserved", m.arena}};
+    } else if (part == "frames reset") {
+        g_app->FrameMs.clear();
+        g_app->NextFrame = 0;
+        g_app->Drawn = 0;
+        j = true;
     } else if (part.rfind("node ", 0) == 0) {
         engine::Node* root = engine::FrameLoop::Instance().Scene();
         j = platform::NodeState(root && part.size() > 5 ? root->Find(part.substr(5)) : nullptr);

@@ -130,6 +130,26 @@ test('a reload keeps the level, the coins and the board', async () => {
   assert(service.requests().filter((l) => /reg\/data/.test(l)).length === 1, 'the reload registered again');
 });
 
+test('a payee field opens the phone keyboard, and right-to-left text typed there reaches it', async () => {
+  // Level 2 opens on the tutorial's Undo step: a tap anywhere ends it.
+  await game.waitFor(page, 'panels', (p) => game.isOpen(p, 'GuidePanel'), 10, 'the Undo step');
+  await game.tapNode(page, 'Main/UI/Layer2/GuidePanel/ButtonFull');
+  await game.waitFor(page, 'panels', (p) => !game.isOpen(p, 'GuidePanel'), 10, 'the tutorial to end');
+  await game.tapNode(page, 'Main/UI/Layer2/MainPanel/Top/InfoBtn');
+  await game.waitFor(page, 'panels', (p) => game.isOpen(p, 'UserInfoPanel'), 10, 'the payee screen');
+  const field = 'Main/UI/Layer2/UserInfoPanel/main/InputName';
+  await game.tapNode(page, field);
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keyboard', null,
+                             { timeout: 5000 });
+  const name = 'محمد علي';
+  await page.keyboard.type(name);
+  await game.waitFor(page, 'node ' + field + '/View/Text', (n) => n.text === name, 5, 'the typed name in the field');
+  await page.keyboard.press('Backspace');
+  await game.waitFor(page, 'node ' + field + '/View/Text', (n) => n.text === name.slice(0, -1), 5, 'the deletion');
+  await page.keyboard.press('Enter');  // the edit ends and the keyboard goes
+  await page.waitForFunction(() => document.activeElement.id !== 'keyboard', null, { timeout: 5000 });
+});
+
 test('the browser console stayed clean', async () => {
   const problems = seen.problems();
   assert(problems.length === 0, problems.join('\n'));

@@ -45,6 +45,31 @@ BASE_RANGES = [
 # than the rest of the game together; see CJK_ALPHABETS.
 CJK_RANGES = [(0x3000, 0x30FF), (0x3130, 0x318F), (0x31F0, 0x31FF), (0xFF00, 0xFFEF)]
 
+# What a Japanese, Korean or Chinese player types goes beyond the texts: the page fetches the
+# alphabet of the game's language after start (fonts/cjk-LANG.otf, a megabyte or two, not part of
+# the first load) and the game draws from it from then on. An alphabet is the characters of the
+# language's everyday national set: the first level of JIS X 0208 (2965 kanji, with the kana),
+# the 2350 Hangul syllables of KS X 1001, the first level of GB 2312 (3755 hanzi). Each is the
+# face of its language in the collection (its index), cut to those characters and the texts'.
+CJK_ALPHABETS = {
+    "ja": (0, "euc_jp", range(0xB0, 0xD0)),
+    "ko": (1, "euc_kr", range(0xB0, 0xC9)),
+    "zh": (2, "gb2312", range(0xB0, 0xD8)),
+}
+
+
+def national_set(codec, rows):
+    chars = set()
+    for hi in rows:
+        for lo in range(0xA1, 0xFF):
+            try:
+                c = bytes([hi, lo]).decode(codec)
+            except UnicodeDecodeError:
+                continue
+            if len(c) == 1:
+                chars.add(ord(c))
+    return chars
+
 
 def newer(out, *inputs):
     """True when `out` is missing or older than any input."""
@@ -121,8 +146,9 @@ def code_points(ranges):
     return cps
 
 
-def subset_font(src, out, unicodes):
-    """`unicodes`: one set for a font, or one per face of a collection."""
+def subset_font(src, out, unicodes, face=None):
+    """`unicodes`: one set for a font, or one per face of a collection; with `face`, that face of
+    the collection alone, as a font of its own."""
     from fontTools import subset
     from fontTools.ttLib import TTCollection, TTFont
 
@@ -132,7 +158,13 @@ def subset_font(src, out, unicodes):
     options.name_IDs = ["*"]
     options.notdef_outline = True
     options.recalc_timestamp = False
-    if src.suffix.lower() == ".ttc":
+    if face is not None:
+        font = TTFont(str(src), fontNumber=face)
+        s = subset.Subsetter(options)
+        s.populate(unicodes=unicodes)
+        s.subset(font)
+        font.save(str(out))
+    elif src.suffix.lower() == ".ttc":
         collection = TTCollection(str(src))
         fonts = []
         for i in range(len(collection.fonts)):
@@ -183,8 +215,18 @@ def stage(args, stage_dir):
                 out.parent.mkdir(parents=True, exist_ok=True)
                 wanted = cjk if path.suffix.lower() == ".ttc" else base | chars
                 subset_font(path, out, wanted)
+            if path.suffix.lower() == ".ttc":
+                alphabets(path)
             return out
         return copy_if_newer(path, out)
+
+    def alphabets(collection):
+        for lang, (face, codec, rows) in CJK_ALPHABETS.items():
+            out = stage_dir / "fonts" / f"cjk-{lang}.otf"
+            if newer(out, collection, texts, fonts_script):
+                out.parent.mkdir(parents=True, exist_ok=True)
+                wanted = cjk[face] | national_set(codec, rows)
+                subset_font(collection, out, wanted, face=face)
 
     gen_out = stage_dir / "res" / "gen"
     keep = copy_tree(gen, gen_out, transform)
@@ -229,19 +271,21 @@ def icons(args, site):
     for name, size, inner in (("icon-192.png", 192, 150), ("icon-512.png", 512, 400),
                               ("icon-maskable-512.png", 512, 320)):
         out = site / name
-        if newer(out, logo):
-            # (the logo's row of three tiles, without its word)
+        if newer(out, logo, Path(__file__)):
+            # (the logo's middle tile, without the word)
             run(["convert", "-size", f"{size}x{size}", "xc:#F4B63F", "(", str(logo), "-crop",
-                 "440x140+205+4", "+repage", "-resize", f"{inner}x{inner}", ")", "-gravity", "center",
+                 "104x112+373+8", "+repage", "-resize", f"{inner}x{inner}", ")", "-gravity", "center",
                  "-composite", "-strip", str(out)])
         made.append(name)
     return made
 
 
-def page(args, site, game_dir, icon_names):
+def page(args, stage_dir, site, game_dir, icon_names):
     source = Path(args.source) / "platform" / "web" / "page"
     for name in ("game.js", "game.wasm"):
         copy_if_newer(Path(game_dir) / name, site / name)
+    for font in sorted((stage_dir / "fonts").glob("*.otf")):
+        copy_if_newer(font, site / "fonts" / font.name)
     for path in source.iterdir():
         if path.name in ("index.html", "sw.js"):
             continue
@@ -279,7 +323,7 @@ def write_if_changed(path, text):
 
 def compress(site):
     """file.br and file.gz beside every file that shrinks by it (pictures already do not)."""
-    for path in sorted(site.iterdir()):
+    for path in sorted(site.rglob("*")):
         if not path.is_file() or path.suffix in (".br", ".gz") or path.suffix == ".png":
             continue
         br, gz = Path(str(path) + ".br"), Path(str(path) + ".gz")
@@ -289,7 +333,7 @@ def compress(site):
             with open(path, "rb") as f, open(gz, "wb") as raw, \
                     gzip.GzipFile(filename="", mode="wb", fileobj=raw, compresslevel=9, mtime=0) as g:
                 shutil.copyfileobj(f, g)
-    for path in site.iterdir():
+    for path in site.rglob("*"):
         if path.suffix in (".br", ".gz") and not Path(str(path)[:-len(path.suffix)]).exists():
             path.unlink()
 
@@ -309,7 +353,7 @@ def main():
     stage(args, stage_dir)
     package(stage_dir, site)
     icon_names = icons(args, site)
-    page(args, site, args.game, icon_names)
+    page(args, stage_dir, site, args.game, icon_names)
     compress(site)
 
 

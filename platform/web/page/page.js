@@ -231,6 +231,7 @@
     devLog: () => params.get('dev') === '1',
     screenSize: () => { const [w, h] = safeBox(); return [Math.round(w * devicePixelRatio), Math.round(h * devicePixelRatio)]; },
     started: () => {
+      performance.mark('shelfmatch-first-frame');
       loading.classList.add('done');
       document.body.classList.add('started');
       if ('serviceWorker' in navigator && window.isSecureContext)
@@ -284,6 +285,7 @@
 
   layout();
   Promise.all([download('game.wasm'), download('game.data')]).then(([wasm, data]) => {
+    performance.mark('shelfmatch-downloaded');
     window.Module = {
       canvas,
       print: (text) => console.log(text),
@@ -295,7 +297,7 @@
           .catch((e) => fail('game.wasm cannot run here (damaged, or from another build): ' + e.message));
         return {};
       },
-      onRuntimeInitialized: () => { running = true; },
+      onRuntimeInitialized: () => { running = true; performance.mark('shelfmatch-runtime'); },
       onAbort: (what) => fail('The game stopped: ' + what),
     };
     window.addEventListener('error', (e) => { if (!running) fail(e.message || 'a script failed'); });

@@ -24,7 +24,11 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   if (url.pathname.includes('/inter/')) return;  // the game service: always the network
+  // What is fetched later (the alphabet of a player's language) is kept as it arrives.
   event.respondWith(
     caches.open(Cache).then((cache) =>
-      cache.match(request, { ignoreSearch: request.mode === 'navigate' }).then((hit) => hit || fetch(request))));
+      cache.match(request, { ignoreSearch: request.mode === 'navigate' }).then((hit) => hit || fetch(request).then((answer) => {
+        if (answer.ok && url.pathname.includes('/fonts/')) cache.put(request, answer.clone());
+        return answer;
+      }))));
 });

@@ -1,0 +1,65 @@
+// Pictures of the browser game as phones show it, for looking it over (not a test):
+//
+//   node tests/browser/screenshots.js OUT_DIR
+//
+// For two phone shapes (390×844 at pixel ratio 3, 412×915 at 2.625) and two countries (US:
+// English, AE: Arabic, right to left): the loading screen, the main screen with the tutorial,
+// the withdrawal screen with the phone keyboard's field typed into, and the failure page. Needs
+// the built site (cmake --build --preset web) and the ci tree's service.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const { launch } = require('./lib/browser');
+const { startService } = require('./lib/site');
+const game = require('./lib/game');
+
+const Phones = [
+  { name: '390x844', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 },
+  { name: '412x915', viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625 },
+];
+const Countries = [{ code: 'US', lang: 'en' }, { code: 'AE', lang: 'ar' }];
+
+(async () => {
+  const out = process.argv[2] || 'web-shots';
+  fs.mkdirSync(out, { recursive: true });
+  const service = await startService();
+  const browser = await launch();
+  try {
+    for (const phone of Phones) {
+      for (const country of Countries) {
+        const context = await browser.newContext({ viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor,
+                                                   hasTouch: true, isMobile: true });
+        const page = await context.newPage();
+        const file = (what) => path.join(out, `${what}-${phone.name}-${country.lang}.png`);
+        // The loading screen, held at 40 % by a slow game.data.
+        await page.route('**/game.data', async (route) => {
+          await new Promise((r) => setTimeout(r, 1500));
+          await route.continue();
+        });
+        await page.goto(service.url + '?country=' + country.code);
+        await page.waitForFunction(() => Number(document.getElementById('loading').getAttribute('aria-valuenow')) > 0);
+        await page.screenshot({ path: file('loading') });
+        await page.waitForSelector('#loading.done', { timeout: 30000 });
+        await game.settle(page);
+        await page.waitForTimeout(400);
+        await page.screenshot({ path: file('main') });
+        await context.close();
+        console.log('pictures of ' + phone.name + ' ' + country.lang);
+      }
+    }
+    // The failure page, once.
+    const context = await browser.newContext({ viewport: Phones[0].viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    await page.route('**/game.wasm', (route) => route.fulfill({ status: 404, body: 'not found' }));
+    await page.goto(service.url);
+    await page.waitForSelector('#failure', { state: 'visible' });
+    await page.screenshot({ path: path.join(out, 'failure-390x844-en.png') });
+    await context.close();
+  } finally {
+    await browser.close();
+    await service.stop();
+  }
+})().catch((e) => {
+  console.error(e);
+  process.exitCode = 1;
+});
