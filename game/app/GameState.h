@@ -16,7 +16,8 @@ namespace GameState {
 // The node of the board cell with `index` while it is in play, or nullptr.
 engine::Node* CellNode(int index);
 // The board: level, cells on the shelves (index, kind, layer, group, box and table slot, whether
-// still flying or sliding into the box, covered and shown), the box's kinds, the tutorial's pointed cell, won or lost.
+// still flying or sliding into the box, covered and shown), the box's kinds, the tutorial's pointed cell, won
+// or lost.
 nlohmann::json Board();
 // The player record as stored (payee details masked, board left out) with the country,
 // language and whether the account flow has finished; null before the record exists.
