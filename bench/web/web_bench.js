@@ -22,7 +22,6 @@ const { startService } = require(path.join(lib, 'site'));
 const game = require(path.join(lib, 'game'));
 
 const runs = Number((process.argv.indexOf('--runs') > 0 && process.argv[process.argv.indexOf('--runs') + 1]) || 5);
-const StoreKey = 'shelfmatch:/shelfmatch/settings.db';
 
 function median(xs) {
   const s = xs.slice().sort((a, b) => a - b);
@@ -101,17 +100,7 @@ async function start(context, url, cpuSlowdown) {
       const context = await browser.newContext(Phone);
       const s = await start(context, service.url, 1);
       const page = s.page;
-      // (The game saves when its page goes: edit the record from another page of the origin.)
-      await page.goto(service.url + 'manifest.webmanifest');
-      await page.evaluate((key) => {
-        const store = JSON.parse(localStorage.getItem(key));
-        const record = JSON.parse(store.values.UserData);
-        Object.assign(record, { Level: 3, GuideIndex: 6, CellInfos: null, CellInfosLevel: 0 });
-        store.values.UserData = JSON.stringify(record);
-        localStorage.setItem(key, JSON.stringify(store));
-      }, StoreKey);
-      await page.goto(service.url);
-      await interactive(page);
+      await game.restartWithRecord(page, service.url, { Level: 3, GuideIndex: 6, CellInfos: null, CellInfosLevel: 0 });
       await game.waitFor(page, 'board', (b) => b.level === 3 && b.cells.length > 100, 20, 'the level-3 board');
       await page.waitForTimeout(1000);
       await game.state(page, 'frames reset');

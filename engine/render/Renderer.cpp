@@ -252,6 +252,36 @@ SDL_Rect Outward(const Rect& r, int margin) {
 std::int64_t Area(const SDL_Rect& r) {
     return static_cast<std::int64_t>(r.w) * r.h;
 }
+// Joins areas that overlap or lie within `margin` pixels of each other until none do.
+std::vector<SDL_Rect> MergeAreas(std::vector<SDL_Rect> areas, int margin) {
+    std::sort(areas.begin(), areas.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
+    std::vector<SDL_Rect> merged;
+    for (const SDL_Rect& r : areas) {
+        bool joined = false;
+        for (SDL_Rect& m : merged) {
+            SDL_Rect grown{m.x - margin, m.y - margin, m.w + 2 * margin, m.h + 2 * margin};
+            if (SDL_HasIntersection(&grown, &r)) {
+                SDL_UnionRect(&m, &r, &m);
+                joined = true;
+                break;
+            }
+        }
+        if (!joined) merged.push_back(r);
+    }
+    // A union can now touch another area: merge until nothing overlaps.
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < merged.size() && !again; ++i)
+            for (std::size_t j = i + 1; j < merged.size(); ++j)
+                if (SDL_HasIntersection(&merged[i], &merged[j])) {
+                    SDL_UnionRect(&merged[i], &merged[j], &merged[i]);
+                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
+                    again = true;
+                    break;
+                }
+    }
+    return merged;
+}
 }  // namespace
 
 std::vector<SDL_Rect> Renderer::ChangedAreas() {
@@ -302,33 +332,12 @@ std::vector<SDL_Rect> Renderer::ChangedAreas() {
     _seen = std::move(now);
     if (dirty.empty()) return dirty;
 
-    // Overlapping or close areas merge; many small ones, or most of the screen, become one.
-    std::sort(dirty.begin(), dirty.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
-    std::vector<SDL_Rect> merged;
-    for (const SDL_Rect& r : dirty) {
-        bool joined = false;
-        for (SDL_Rect& m : merged) {
-            SDL_Rect grown{m.x - 16, m.y - 16, m.w + 32, m.h + 32};
-            if (SDL_HasIntersection(&grown, &r)) {
-                SDL_UnionRect(&m, &r, &m);
-                joined = true;
-                break;
-            }
-        }
-        if (!joined) merged.push_back(r);
-    }
-    // A union can now touch another area: merge until nothing overlaps.
-    for (bool again = true; again;) {
-        again = false;
-        for (std::size_t i = 0; i < merged.size() && !again; ++i)
-            for (std::size_t j = i + 1; j < merged.size(); ++j)
-                if (SDL_HasIntersection(&merged[i], &merged[j])) {
-                    SDL_UnionRect(&merged[i], &merged[j], &merged[i]);
-                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
-                    again = true;
-                    break;
-                }
-    }
+    // Overlapping or close areas merge; when that leaves many, areas further apart merge too
+    // (a ticker's glyph runs become one area, a button bouncing elsewhere stays its own), and
+    // most of the screen becomes the whole screen.
+    std::vector<SDL_Rect> merged = MergeAreas(std::move(dirty), 16);
+    for (int margin = 64; merged.size() > 12 && margin < 1024; margin *= 2)
+        merged = MergeAreas(std::move(merged), margin);
     std::int64_t total = 0;
     for (const SDL_Rect& r : merged)
         total += Area(r);

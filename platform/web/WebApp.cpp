@@ -101,7 +101,11 @@ struct App {
     bool NoticeShown = false;               // the "progress is not kept" notice
     bool AlphabetAsked = false;             // the whole alphabet of the player's language
     engine::TextInput* Keyboard = nullptr;  // the field the page's keyboard types into
-    std::vector<double> FrameMs;            // step + draw of recent frames
+    struct FrameCost {
+        double StepMs, DrawMs;
+        std::int64_t Pixels;  // drawn
+    };
+    std::vector<FrameCost> Frames;  // the recent frames
     std::size_t NextFrame = 0;
     long Drawn = 0;
 };
@@ -121,12 +125,14 @@ void Frame() {
 
     auto& loop = engine::FrameLoop::Instance();
     loop.Step(dt);
+    const double stepped = emscripten_get_now();
     const bool drew = app.Renderer->RenderIfChanged(*loop.Scene());
-    const double took = emscripten_get_now() - now;
-    if (app.FrameMs.size() < 600)
-        app.FrameMs.push_back(took);
+    const App::FrameCost cost{stepped - now, emscripten_get_now() - stepped,
+                              drew ? app.Renderer->LastDrawnPixels() : 0};
+    if (app.Frames.size() < 600)
+        app.Frames.push_back(cost);
     else
-        app.FrameMs[app.NextFrame++ % app.FrameMs.size()] = took;
+        app.Frames[app.NextFrame++ % app.Frames.size()] = cost;
     if (drew) ++app.Drawn;
     const engine::Vec2 canvas = loop.CanvasSize();
     app.BigChange =
@@ -163,7 +169,10 @@ void Frame() {
     }
 }
 
+std::vector<SDL_Rect> g_lastAreas;  // drawn by the last frame that drew
+
 void Present(const SDL_Surface& canvas, const std::vector<SDL_Rect>& areas) {
+    g_lastAreas = areas;
     std::vector<int> flat;
     flat.reserve(areas.size() * 4);
     for (const SDL_Rect& a : areas)
@@ -186,17 +195,34 @@ nlohmann::json NodeState(engine::Node* n) {
     return j;
 }
 
+// Step + draw of the recent frames (ms) and of their parts.
 nlohmann::json FrameStats() {
-    std::vector<double> ms = g_app->FrameMs;
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) {
-        return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+    auto stats = [](std::vector<double> ms) -> nlohmann::json {
+        std::sort(ms.begin(), ms.end());
+        auto at = [&](double q) {
+            return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+        };
+        return {{"p50", at(0.5)}, {"p95", at(0.95)}, {"max", ms.empty() ? 0.0 : ms.back()}};
     };
-    return {{"frames", ms.size()},
-            {"p50", at(0.5)},
-            {"p95", at(0.95)},
-            {"max", ms.empty() ? 0.0 : ms.back()},
-            {"drawn", g_app->Drawn}};
+    std::vector<double> total, step, draw;
+    std::int64_t pixels = 0;
+    for (const auto& f : g_app->Frames) {
+        total.push_back(f.StepMs + f.DrawMs);
+        step.push_back(f.StepMs);
+        draw.push_back(f.DrawMs);
+        pixels += f.Pixels;
+    }
+    nlohmann::json j = stats(total);
+    j["frames"] = total.size();
+    j["drawn"] = g_app->Drawn;
+    j["step"] = stats(step);
+    j["draw"] = stats(draw);
+    j["pixelsPerFrame"] = total.empty() ? 0 : pixels / static_cast<std::int64_t>(total.size());
+    nlohmann::json areas = nlohmann::json::array();
+    for (const SDL_Rect& a : g_lastAreas)
+        areas.push_back({a.x, a.y, a.w, a.h});
+    j["lastAreas"] = areas;
+    return j;
 }
 
 }  // namespace
@@ -287,7 +313,7 @@ EMSCRIPTEN_KEEPALIVE char* sm_state(const char* what) {
         const struct mallinfo m = mallinfo();
         j = {{"inUse", m.uordblks}, {"reserved", m.arena}};
     } else if (part == "frames reset") {
-        g_app->FrameMs.clear();
+        g_app->Frames.clear();
         g_app->NextFrame = 0;
         g_app->Drawn = 0;
         j = true;

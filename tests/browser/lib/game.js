@@ -87,4 +87,20 @@ function nextTap(board) {
   return best;
 }
 
-module.exports = { state, waitFor, settle, isOpen, tapCanvas, tapNode, tapCell, nextTap };
+// Changes the stored player record of a started game (`changes` merged into it) and starts the
+// game again on it: the game saves as its page goes, so the record is edited from another page
+// of the same origin in between.
+async function restartWithRecord(page, url, changes) {
+  await page.goto(url + 'manifest.webmanifest');
+  await page.evaluate((c) => {
+    const key = 'shelfmatch:/shelfmatch/settings.db';
+    const store = JSON.parse(localStorage.getItem(key));
+    store.values.UserData = JSON.stringify(Object.assign(JSON.parse(store.values.UserData), c));
+    localStorage.setItem(key, JSON.stringify(store));
+  }, changes);
+  await page.goto(url);
+  await page.waitForSelector('#loading.done', { timeout: 30000 });
+  await settle(page);
+}
+
+module.exports = { state, waitFor, settle, isOpen, tapCanvas, tapNode, tapCell, nextTap, restartWithRecord };

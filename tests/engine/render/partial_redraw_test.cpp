@@ -112,3 +112,25 @@ TEST(PartialRedraw, ASmallChangeRedrawsASmallArea) {
     r.reset();
     FrameLoop::Instance().Shutdown();
 }
+
+// Many small changes close together (the glyph runs of a scrolling ticker) and one far away (a
+// bouncing button) redraw a little more than they cover, not the whole screen, and not the
+// space between them.
+TEST(PartialRedraw, ManySmallChangesRedrawTheirClustersOnly) {
+    FrameLoop::Instance().Init();
+    Node& scene = *FrameLoop::Instance().Scene();
+    Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
+    std::vector<Image*> runs;
+    for (int i = 0; i < 16; ++i)
+        runs.push_back(Square(&scene, "Run", {-450.f + 60 * i, 800}, {1, 1, 1, 1}, {30, 30}));
+    Image* button = Square(&scene, "Button", {400, -800}, {1, 0, 0, 1}, {80, 80});
+    auto r = Renderer::CreateOffscreen();
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    for (Image* run : runs)
+        run->GetNode()->SetLocalPosition(run->GetNode()->LocalPosition() + Vec3{0, 4, 0});
+    button->GetNode()->SetLocalPosition({400, -790, 0});
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    EXPECT_LT(r->LastDrawnPixels(), 1000 * 120 + 120 * 120) << "the runs' row and the button, no more";
+    r.reset();
+    FrameLoop::Instance().Shutdown();
+}
