@@ -29,13 +29,15 @@ function median(xs) {
 }
 
 async function interactive(page) {
-  // Polled often: the moment start-up is over and the page's loading screen has gone.
+  // Polled often: the moment the game's start-up is over (its loading screen gone, the main
+  // screen taking touches) and the page's own loading screen has gone. Requests the main screen
+  // sends after that (the ranking) do not hold the player up.
   for (;;) {
     const ready = await page.evaluate(() => {
       const p = window.shelfmatchPage;
       if (!p || !document.getElementById('loading').classList.contains('done')) return false;
       const pending = p.state('pending');
-      return Array.isArray(pending) && pending.length === 0;
+      return Array.isArray(pending) && !pending.includes('start-up');
     }).catch(() => false);
     if (ready) return;
     await new Promise((r) => setTimeout(r, 10));

@@ -268,17 +268,20 @@ EMSCRIPTEN_KEEPALIVE void sm_video_end(int how) {
     if (g_app) g_app->Host->VideoEnded(how);
 }
 
-// Whether a touch at canvas pixels (x, y) lands on a text field: the page then opens the phone's
-// keyboard while it is still handling the touch, which some browsers insist on.
-EMSCRIPTEN_KEEPALIVE int sm_text_field_at(float x, float y) {
-    return g_app && platform::TextInputAt({x, y}) ? 1 : 0;
+// The text of the field a touch at canvas pixels (x, y) lands on, or null when it lands on none:
+// the page then opens the phone's keyboard on that text while it is still handling the touch,
+// which some browsers insist on (the field itself takes the focus a frame later).
+EMSCRIPTEN_KEEPALIVE char* sm_text_field_at(float x, float y) {
+    engine::TextInput* field = g_app ? platform::TextInputAt({x, y}) : nullptr;
+    return field ? platform::Give(field->Text()) : nullptr;
 }
 
 // The page's input element holds `text`: the focused field takes it (filtered and cut to its
-// limit); the field's text comes back, for the page's element to show the same.
+// limit); the field's text comes back, for the page's element to show the same. Null while no
+// field has the focus yet (typed before the frame that gives it): the page keeps the text.
 EMSCRIPTEN_KEEPALIVE char* sm_text_set(const char* text) {
     engine::TextInput* field = engine::TextInput::Focused();
-    if (!field) return platform::Give("");
+    if (!field) return nullptr;
     if (field->Text() != text) field->SetText(text);
     return platform::Give(field->Text());
 }

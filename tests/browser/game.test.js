@@ -148,6 +148,27 @@ test('a payee field opens the phone keyboard, and right-to-left text typed there
   await game.waitFor(page, 'node ' + field + '/View/Text', (n) => n.text === name.slice(0, -1), 5, 'the deletion');
   await page.keyboard.press('Enter');  // the edit ends and the keyboard goes
   await page.waitForFunction(() => document.activeElement.id !== 'keyboard', null, { timeout: 5000 });
+
+  // A slow phone: letters typed before the frame in which the touched field takes the focus
+  // (the touch and the typing in one task of the page, so no frame runs between them).
+  const email = 'Main/UI/Layer2/UserInfoPanel/main/InputEmail';
+  const rect = await game.state(page, 'node ' + email);
+  await page.evaluate(([x, y]) => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    const at = { clientX: r.left + x * r.width / c.width, clientY: r.top + y * r.height / c.height,
+                 pointerId: 7, isPrimary: true, pointerType: 'touch', bubbles: true };
+    c.dispatchEvent(new PointerEvent('pointerdown', at));
+    c.dispatchEvent(new PointerEvent('pointerup', at));
+    const keyboard = document.getElementById('keyboard');
+    for (const typed of ['a', 'ab', 'ab@']) {
+      keyboard.value = typed;
+      keyboard.dispatchEvent(new Event('input'));
+    }
+  }, [rect.x + rect.w / 2, rect.y + rect.h / 2]);
+  await game.waitFor(page, 'node ' + email + '/View/Text', (n) => n.text === 'ab@', 5, 'the letters typed early');
+  await page.keyboard.type('x.example');
+  await game.waitFor(page, 'node ' + email + '/View/Text', (n) => n.text === 'ab@x.example', 5, 'the rest');
 });
 
 test('the browser console stayed clean', async () => {

@@ -88,7 +88,13 @@
     const [x, y] = toCanvas(e);
     // A tap on a text field opens the keyboard now, while the browser still counts the touch
     // as the player's: some open no keyboard for a field focused a frame later.
-    if (e.type === 'pointerup' && Module._sm_text_field_at(x, y)) keyboard.focus({ preventScroll: true });
+    if (e.type === 'pointerup') {
+      const field = Module._sm_text_field_at(x, y);
+      if (field) {
+        keyboard.value = takeText(field);
+        keyboard.focus({ preventScroll: true });
+      }
+    }
     Module._sm_pointer(2, x, y);
   }
   canvas.addEventListener('pointerup', pointerEnd);
@@ -100,20 +106,32 @@
   document.addEventListener('selectstart', stop);
 
   // ---- the phone's keyboard feeds the focused text field ----------------------------------
+  let typedEarly = false;  // typed between the touch on a field and the frame it took the focus
   function keyboardTo(open, text, digits) {
     if (!open) {
+      typedEarly = false;
       if (document.activeElement === keyboard) keyboard.blur();
       return;
     }
-    keyboard.value = text;
     keyboard.inputMode = digits ? 'numeric' : 'text';
+    if (typedEarly) {
+      typedEarly = false;
+      sendTyped();
+    } else {
+      keyboard.value = text;
+    }
     if (document.activeElement !== keyboard) keyboard.focus({ preventScroll: true });
   }
-  keyboard.addEventListener('input', () => {
+  function sendTyped() {
     const p = Module._sm_text_set(allocateText(keyboard.value));
+    if (!p) {
+      typedEarly = true;  // no field has the focus yet: it gets the text when it does
+      return;
+    }
     const taken = takeText(p);
     if (taken !== keyboard.value) keyboard.value = taken;  // the field's filter or limit said no
-  });
+  }
+  keyboard.addEventListener('input', sendTyped);
   keyboard.addEventListener('keydown', (e) => {
     if (e.key === 'Enter') {
       e.preventDefault();
