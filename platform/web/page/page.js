@@ -100,7 +100,10 @@
   canvas.addEventListener('pointerup', pointerEnd);
   canvas.addEventListener('pointercancel', pointerEnd);
   // No page gestures: scrolling, pinching, double-tap zoom, pull-to-refresh, the context menu.
-  const stop = (e) => { if (e.target !== keyboard) e.preventDefault(); };
+  // (The page's own buttons and links keep their touches, or a touch would never click them.)
+  const stop = (e) => {
+    if (!(e.target instanceof Element && e.target.closest('button, a, input'))) e.preventDefault();
+  };
   for (const type of ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu'])
     document.addEventListener(type, stop, { passive: false });
   document.addEventListener('selectstart', stop);
