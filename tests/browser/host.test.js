@@ -69,6 +69,38 @@ test('a rewarded video in the page, skipped, failed or run out, grants the free 
   await context.close();
 });
 
+test('sound starts with the first touch, and a hidden page saves and pauses the music', async () => {
+  const context = await browser.newContext(Phone);
+  try {
+    const page = await context.newPage();
+    const lines = [];
+    page.on('console', (m) => lines.push(m.text()));
+    await page.goto(service.url + '?dev=1');
+    await page.waitForSelector('#loading.done', { timeout: 30000 });
+    await game.settle(page);
+    // Phones keep a page's sound suspended until the player touches it (headless chromium does
+    // not, so it is suspended here as a phone would).
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await game.tapCanvas(page, 540, 300);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+
+    const visibility = (state) => page.evaluate((v) => {
+      Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, state);
+    const from = lines.length;
+    await visibility('hidden');
+    // Handed over at once: a hidden page draws no frames that could carry them.
+    const hidden = lines.slice(from);
+    assert(hidden.some((l) => /HostCallback: .*"AudioPause"/.test(l)), 'no music pause: ' + hidden.join(' | '));
+    assert(hidden.some((l) => /^SaveData: /.test(l)), 'no save: ' + hidden.join(' | ').slice(0, 400));
+    await visibility('visible');
+    assert(lines.slice(from).some((l) => /HostCallback: .*"AudioPlay"/.test(l)), 'the music did not come back');
+  } finally {
+    await context.close();
+  }
+});
+
 test('closing', async () => {
   if (browser) await browser.close();
   if (service) await service.stop();

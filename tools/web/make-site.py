@@ -277,6 +277,9 @@ def icons(args, site):
                  "104x112+373+8", "+repage", "-resize", f"{inner}x{inner}", ")", "-gravity", "center",
                  "-composite", "-strip", str(out)])
         made.append(name)
+    # (for the browser's own look at /favicon.ico on pages without an icon of their own)
+    if newer(site / "favicon.ico", site / "icon-192.png"):
+        run(["convert", str(site / "icon-192.png"), "-resize", "48x48", str(site / "favicon.ico")])
     return made
 
 

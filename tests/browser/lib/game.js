@@ -91,7 +91,9 @@ function nextTap(board) {
 // game again on it: the game saves as its page goes, so the record is edited from another page
 // of the same origin in between.
 async function restartWithRecord(page, url, changes) {
-  await page.goto(url + 'manifest.webmanifest');
+  // (once the service worker has its copy, so that leaving the page cuts none of its downloads)
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.goto(new URL('manifest.webmanifest', url).href);
   await page.evaluate((c) => {
     const key = 'shelfmatch:/shelfmatch/settings.db';
     const store = JSON.parse(localStorage.getItem(key));
