@@ -3,8 +3,9 @@
 //   node tests/browser/screenshots.js OUT_DIR
 //
 // For two phone shapes (390×844 at pixel ratio 3, 412×915 at 2.625) and two countries (US:
-// English, AE: Arabic, right to left): the loading screen, the main screen with the tutorial,
-// the withdrawal screen with the phone keyboard's field typed into, and the failure page. Needs
+// English, AE: Arabic, right to left): the loading screen, the main screen with the tutorial and
+// the payee screen with a name typed on the phone's keyboard; the payee screen of a Japanese
+// player (kanji from the alphabet fetched after start); and the failure page. Needs
 // the built site (cmake --build --preset web) and the ci tree's service.
 'use strict';
 const fs = require('fs');
@@ -17,7 +18,21 @@ const Phones = [
   { name: '390x844', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 },
   { name: '412x915', viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625 },
 ];
-const Countries = [{ code: 'US', lang: 'en' }, { code: 'AE', lang: 'ar' }];
+const Countries = [{ code: 'US', lang: 'en', name: 'Maria Silva' }, { code: 'AE', lang: 'ar', name: 'محمد علي' }];
+// The payee screen of a Japanese player, with a name in kanji from the alphabet fetched after start.
+const Typing = { code: 'JP', lang: 'ja', name: '山田太郎' };
+
+async function payee(page, url, name, file) {
+  await game.restartWithRecord(page, url, { GuideIndex: 6 });
+  await game.tapNode(page, 'Main/UI/Layer2/MainPanel/Top/InfoBtn');
+  await game.waitFor(page, 'panels', (p) => game.isOpen(p, 'UserInfoPanel'), 10, 'the payee screen');
+  await game.tapNode(page, 'Main/UI/Layer2/UserInfoPanel/main/InputName');
+  await page.waitForFunction(() => document.activeElement.id === 'keyboard');
+  await page.keyboard.type(name);
+  await game.waitFor(page, 'node Main/UI/Layer2/UserInfoPanel/main/InputName/View/Text', (n) => n.text === name, 10, 'the name');
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: file });
+}
 
 (async () => {
   const out = process.argv[2] || 'web-shots';
@@ -43,9 +58,20 @@ const Countries = [{ code: 'US', lang: 'en' }, { code: 'AE', lang: 'ar' }];
         await game.settle(page);
         await page.waitForTimeout(400);
         await page.screenshot({ path: file('main') });
+        await payee(page, service.url + '?country=' + country.code, country.name, file('payee'));
         await context.close();
         console.log('pictures of ' + phone.name + ' ' + country.lang);
       }
+    }
+    {
+      const context = await browser.newContext({ viewport: Phones[0].viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+      const page = await context.newPage();
+      const url = service.url + '?country=' + Typing.code;
+      await page.goto(url);
+      await page.waitForSelector('#loading.done', { timeout: 30000 });
+      await game.settle(page);
+      await payee(page, url, Typing.name, path.join(out, `payee-${Phones[0].name}-${Typing.lang}.png`));
+      await context.close();
     }
     // The failure page, once.
     const context = await browser.newContext({ viewport: Phones[0].viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
