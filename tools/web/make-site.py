@@ -257,9 +257,11 @@ def package(stage_dir, site):
     if stamp.exists() and stamp.read_text() == digest and data.exists() and loader.exists():
         return
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    run([sys.executable, str(EMSCRIPTEN / "tools" / "file_packager.py"), str(data),
-         "--preload", f"{stage_dir / 'res'}@/res", f"--js-output={loader}", "--no-node"],
-        env=env, stdout=subprocess.DEVNULL)
+    r = subprocess.run([sys.executable, str(EMSCRIPTEN / "tools" / "file_packager.py"), str(data),
+                        "--preload", f"{stage_dir / 'res'}@/res", f"--js-output={loader}", "--no-node"],
+                       env=env, capture_output=True, text=True)
+    if r.returncode != 0:  # (its reminder about -sFORCE_FILESYSTEM, which the game has, stays unsaid)
+        sys.exit("make-site: file_packager failed:\n" + r.stdout + r.stderr)
     stamp.write_text(digest)
 
 
