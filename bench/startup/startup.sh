@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # From process start to the interactive main screen (start-up done, the loading screen hidden),
 # headless, with the embedded service: a first start (registration with the service) and a later
-# start of the same player, RUNS times each; medians, CPU time and the peak resident memory.
+# start of the same player, RUNS times each; medians, CPU time (of the settled starts, user and
+# system, to 10 ms) and the peak resident memory.
 # Headless time is virtual, so what is measured is the real work: loading tables, fonts and
-# pictures, the player record, the service round trips. "drawn" adds the first frame of the main
-# screen drawn as a window would (the pictures it shows decoded); "settled" stops before it.
+# pictures, the player record, the service round trips. "settled" stops there; "drawn" is a start
+# of its own that goes on to draw the first frame of the main screen as a window would (the
+# pictures it shows decoded).
 # Each run also times the same binary's `--help` (loading the program and its libraries, no
 # more) and prints each start as a multiple of it.
 #
@@ -27,11 +29,14 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 samples=$(mktemp)
 trap 'rm -f "$samples"' EXIT
 
-# One start: prints "settled MS", "drawn MS", then /usr/bin/time's "peak KB cpu S S".
+# One start of binary $1 on data folder $2, stopping when settled ($3 = settle) or after the first
+# drawn frame ($3 = draw): prints "settled MS" (and "drawn MS"), then "peak KB cpu S S".
 start() {
+  local commands="settle 30\nquit\n"
+  [ "$3" = draw ] && commands="settle 30\ndraw\nquit\n"
   { /usr/bin/time -f "peak %M cpu %U %S" bash -c '
       start=$(date +%s%N)
-      printf "settle 30\ndraw\nquit\n" | "$0" --headless --automation --data-dir "$1" 2>/dev/null |
+      printf "$2" | "$0" --headless --automation --data-dir "$1" 2>/dev/null |
         while read -r line; do
           now=$(( ($(date +%s%N) - start) / 1000000 ))
           if [ -n "${settled:-}" ]; then  # the answer to draw
@@ -39,7 +44,7 @@ start() {
             settled=
           fi
           case $line in *settled*) echo "settled $now"; settled=1;; esac
-        done' "$1" "$2"; } 2>&1
+        done' "$1" "$2" "$commands"; } 2>&1
 }
 
 help_ms() {
@@ -54,14 +59,16 @@ for i in $(seq "$RUNS"); do
   fi
   for b in "${order[@]}"; do
     echo "$i $b help $(help_ms "$b")" >> "$samples"
-    data=$(mktemp -d)
-    for kind in first later; do
-      start "$b" "$data" | awk -v i="$i" -v b="$b" -v k="$kind" '
-        /^settled/ {print i, b, k "_settled", $2}
-        /^drawn/   {print i, b, k "_drawn", $2}
-        /^peak/    {print i, b, "peak_mb", $2 / 1024; print i, b, k "_cpu", ($4 + $5) * 1000}' >> "$samples"
+    for mode in settle draw; do
+      data=$(mktemp -d)
+      for kind in first later; do
+        start "$b" "$data" "$mode" | awk -v i="$i" -v b="$b" -v k="$kind" -v m="$mode" '
+          /^settled/ && m == "settle" {print i, b, k "_settled", $2}
+          /^drawn/ && m == "draw"     {print i, b, k "_drawn", $2}
+          /^peak/                     {print i, b, "peak_" m, $2 / 1024; if (m == "settle") print i, b, k "_cpu", ($4 + $5) * 1000}' >> "$samples"
+      done
+      rm -rf "$data"
     done
-    rm -rf "$data"
   done
 done
 
@@ -85,8 +92,11 @@ awk -v first="${bins[0]}" '
         }
         print line "   (" substr(v[b, m[k]], 2) ")"
       }
-      pk = 0; n = split(v[b, "peak_mb"], a, " "); for (i = 1; i <= n; i++) if (a[i] > pk) pk = a[i]
-      printf "  peak resident  max %.1f MB\n", pk
+      for (k = 1; k <= 2; k++) {
+        mode = k == 1 ? "settle" : "draw"
+        pk = 0; n = split(v[b, "peak_" mode], a, " "); for (i = 1; i <= n; i++) if (a[i] > pk) pk = a[i]
+        printf "  peak resident  max %.1f MB %s\n", pk, mode == "settle" ? "(settled)" : "(with the first frame drawn)"
+      }
     }
     for (b in bins) {
       if (b == first) continue
