@@ -221,6 +221,8 @@ std::string Automation::Execute(const std::string& rawLine) {
                 answer = {{"ok", true}, {"file", rest}};
             else
                 answer = Fail("cannot write " + rest);
+        } else if (cmd == "draw") {
+            answer = _hooks.Draw && _hooks.Draw() ? nlohmann::json{{"ok", true}} : Fail("cannot draw");
         } else if (cmd == "quit") {
             _quit = true;
             if (_hooks.Quit) _hooks.Quit();

@@ -15,6 +15,8 @@
 //   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2")
 //   state [PART]        dump state: every registered part, or one ("player", "board", ...)
 //   screenshot FILE     render the current frame to a PNG
+//   draw                render the current frame as a window would show it, writing nothing
+//                       (what a start costs up to its first picture on screen)
 //   find NODE_PATH      whether a node exists and is active, with its screen rectangle (and
 //                       what it shows: a label's text or a picture's path, with the colour)
 //   quit                leave
@@ -39,6 +41,7 @@ public:
     struct Hooks {
         std::function<void(int frames)> RunFrames;                 // advances the game
         std::function<bool(const std::string& file)> Screenshot;   // renders and writes a PNG
+        std::function<bool()> Draw;                                // renders only
         std::function<bool(const std::string& json)> HostMessage;  // hands a message to the host bridge
         std::function<void(const std::string& text)> Type;         // text input
         std::function<void()> Quit;

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "assetgen: SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    // Load the PNG writer once, before the writer threads use it.
+    // The PNG reader and writer, for the contact sheets (the game's pictures are written as QOI).
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         std::fprintf(stderr, "assetgen: IMG_Init: %s\n", IMG_GetError());
         return 1;
