@@ -232,7 +232,8 @@ bool OpenAddress(const std::string& opener, const std::string& address) {
     pid_t child = 0;
     const int rc = ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        engine::Log::Error("DesktopHost: cannot open " + address + " with " + opener + ": " + std::strerror(rc));
+        engine::Log::Error("DesktopHost: cannot open " + address + " with " + opener + ": " +
+                           std::strerror(rc));
         return false;
     }
     // Reap the opener when it ends so that it leaves no zombie behind; a browser it starts may

@@ -15,7 +15,8 @@
 class ScratchDir {
 public:
     explicit ScratchDir(const std::string& name) {
-        std::string pattern = (std::filesystem::temp_directory_path() / ("shelfmatch-" + name + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("shelfmatch-" + name + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder like " + pattern);
         _path = pattern;
     }
