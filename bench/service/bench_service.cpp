@@ -177,6 +177,7 @@ void BM_MixedTraffic(benchmark::State& state) {
     options.Economy.WithdrawThreshold = 20.0;  // some withdrawals go through
     if (!gameService.Start(options)) {
         state.SkipWithError(gameService.LastError().c_str());
+        std::filesystem::remove_all(dir);
         return;
     }
     for (auto _ : state) {

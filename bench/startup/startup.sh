@@ -16,6 +16,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 
 first=() later=() peaks=()
+data=""
+trap '[ -z "$data" ] || rm -rf "$data"' EXIT
 for i in $(seq "$RUNS"); do
   data=$(mktemp -d)
   for kind in first later; do

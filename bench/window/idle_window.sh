@@ -13,8 +13,10 @@ SECONDS_IDLE=${2:-10}
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/install-deps.sh installs it)"; exit 1; }
 TICK=$(getconf CLK_TCK)
 
+data=""
+trap '[ -z "$data" ] || rm -rf "$data"' EXIT
 measure() {
-  local driver=$1 data pid t0 t1 s0 s1 hwm
+  local driver=$1 pid t0 t1 s0 s1 hwm
   data=$(mktemp -d)
   # The window opens on a virtual 1080x1920 screen; no sound card: the dummy audio driver.
   env SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER=$driver} \

@@ -1,5 +1,5 @@
 #include "GameProcess.h"
-#include "tests/support/ScratchDir.h"
+#include "PlaySupport.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,11 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-ScratchDir TempDir(const std::string& name) {
-    return ScratchDir("e2e-" + name);
-}
-}  // namespace
+using play::TempDir;
 
 TEST(Automation, AnswersEveryLineAndSurvivesBadCommands) {
     const auto dir = TempDir("commands");
@@ -33,6 +29,35 @@ TEST(Automation, AnswersEveryLineAndSurvivesBadCommands) {
     EXPECT_TRUE(game.Send("state").value("ok", false));
     EXPECT_TRUE(game.Send("quit").value("ok", false));
     EXPECT_EQ(game.Wait(), 0);
+}
+
+// `show` opens any panel, says when a new player's tutorial covers it, and answers a name that is
+// no panel with the names there are.
+TEST(Automation, ShowSaysWhatCoversThePanelAndNamesThePanelsThereAre) {
+    const auto dir = TempDir("show");
+    {
+        GameProcess game(dir / "data");
+        ASSERT_TRUE(game.Ready());
+        ASSERT_TRUE(game.Send("settle").value("settled", false));
+        const auto covered = game.Send("show DaoJuGetPanel 2");
+        EXPECT_TRUE(covered.value("ok", false)) << covered.dump();
+        EXPECT_NE(covered.value("note", "").find("GuidePanel"), std::string::npos) << covered.dump();
+
+        const auto wrong = game.Send("show Nope");
+        EXPECT_FALSE(wrong.value("ok", true));
+        for (const char* panel : {"DaoJuGetPanel", "RankingPanel", "SettingPanel", "UserInfoPanel"})
+            EXPECT_NE(wrong.value("error", "").find(panel), std::string::npos) << wrong.dump();
+        game.Send("quit");
+        game.Wait();
+    }
+    play::EditRecord(dir / "data", [](nlohmann::json& r) { r["GuideIndex"] = 6; });
+    GameProcess game(dir / "data");
+    ASSERT_TRUE(game.Ready());
+    ASSERT_TRUE(game.Send("settle").value("settled", false));
+    const auto alone = game.Send("show DaoJuGetPanel 2");
+    EXPECT_TRUE(alone.value("ok", false)) << alone.dump();
+    EXPECT_FALSE(alone.contains("note")) << alone.dump();
+    game.Send("quit");
 }
 
 TEST(Automation, ScreenshotIsADesignSizedPicture) {
