@@ -22,9 +22,10 @@ struct Sample {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string usage = "usage: text_sample_sheet [OUT.png]\n"
-                              "  draws every language of the game, mixed scripts and gold amounts onto a\n"
-                              "  1080x1920 picture (default " SHELFMATCH_BINARY_DIR "/text-sample-sheet.png)\n";
+    const std::string usage =
+        "usage: text_sample_sheet [OUT.png]\n"
+        "  draws every language of the game, mixed scripts and gold amounts onto a\n"
+        "  1080x1920 picture (default " SHELFMATCH_BINARY_DIR "/text-sample-sheet.png)\n";
     if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(usage.c_str(), stdout);
         return 0;

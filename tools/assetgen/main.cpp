@@ -24,7 +24,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    constexpr const char* Usage = "usage: assetgen --out DIR --texts text.json --manifest FILE [--sheets DIR]\n";
+    constexpr const char* Usage =
+        "usage: assetgen --out DIR --texts text.json --manifest FILE [--sheets DIR]\n";
     std::filesystem::path out, texts, manifest, sheets;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
