@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 BIN=${1:-build/release/platform/desktop/shelfmatch}
 SECONDS_IDLE=${2:-10}
 [ -x "$BIN" ] || { echo "no game binary at $BIN (build the release preset first)"; exit 1; }
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/install-deps.sh installs it)"; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/install-deps.sh play installs it)"; exit 1; }
 TICK=$(getconf CLK_TCK)
 
 data=""
