@@ -27,7 +27,8 @@ for b in "${bins[@]}"; do
 done
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 samples=$(mktemp)
-trap 'rm -f "$samples"' EXIT
+data=""
+trap 'rm -f "$samples"; [ -z "$data" ] || rm -rf "$data"' EXIT
 
 # One start of binary $1 on data folder $2, stopping when settled ($3 = settle) or after the first
 # drawn frame ($3 = draw): prints "settled MS" (and "drawn MS"), then "peak KB cpu S S".
@@ -68,6 +69,7 @@ for i in $(seq "$RUNS"); do
           /^peak/                     {print i, b, "peak_" m, $2 / 1024; if (m == "settle") print i, b, k "_cpu", ($4 + $5) * 1000}' >> "$samples"
       done
       rm -rf "$data"
+      data=""
     done
   done
 done

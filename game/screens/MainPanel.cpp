@@ -153,8 +153,9 @@ void MainPanel::RefreshGold(bool isShowTip, double addGold) {
         text->SetText(UIUtil::GoldFormat(PlainNumber(Ctx().User().Gold)));
     if (!isShowTip) return;
     RefreshGoldGetTip();
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
     Pulse(ParentOf(GoldImage.Get()), GoldImage.Get(), GoldText.Get(),
-          "+" + UIUtil::GoldFormat(PlainNumber(addGold)));
+          std::string("+").append(UIUtil::GoldFormat(PlainNumber(addGold))));
 }
 
 void MainPanel::RefreshCoin(bool isShowTip, double addCoin) {

@@ -205,14 +205,17 @@ std::string Automation::Execute(const std::string& rawLine) {
         } else if (cmd == "show") {
             std::string panel = rest.substr(0, rest.find(' '));
             std::string arg = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
-            std::string error = "no panel opener";
+            std::string message;
             if (panel.empty()) {
                 answer = Fail("show needs a panel name");
-            } else if (_hooks.ShowPanel && _hooks.ShowPanel(panel, arg, error)) {
+            } else if (!_hooks.ShowPanel) {
+                answer = Fail("no panel opener");
+            } else if (_hooks.ShowPanel(panel, arg, message)) {
                 if (_hooks.RunFrames) _hooks.RunFrames(1);
                 answer = {{"ok", true}, {"panel", panel}};
+                if (!message.empty()) answer["note"] = message;
             } else {
-                answer = Fail(error);
+                answer = Fail(message);
             }
         } else if (cmd == "screenshot") {
             if (rest.empty())

@@ -12,7 +12,9 @@
 //   clock SECONDS       shift the wall clock (days pass for daily rewards)
 //   settle [SECONDS]    run frames until no service exchange, host message or start-up step is
 //                       pending (at most SECONDS of real time, 10 by default)
-//   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2")
+//   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2"); a "note"
+//                       in the answer says what covers it (a new player's tutorial); a name
+//                       that is no panel is refused with the names of those there are
 //   state [PART]        dump state: every registered part, or one ("player", "board", ...)
 //   screenshot FILE     render the current frame to a PNG
 //   draw                render the current frame as a window would show it, writing nothing
@@ -49,8 +51,9 @@ public:
         std::function<void(bool interstitial)> RequestVideo;  // as the game asks the host
         // What the game is still waiting for ("service", "host", "start-up"); empty when settled.
         std::function<std::vector<std::string>()> Pending;
-        // Opens a panel as its opener would; false with the reason.
-        std::function<bool(const std::string& panel, const std::string& arg, std::string& error)> ShowPanel;
+        // Opens a panel as its opener would; false with the reason in `message`, true with what a
+        // caller should know about it there (or nothing).
+        std::function<bool(const std::string& panel, const std::string& arg, std::string& message)> ShowPanel;
     };
 
     explicit Automation(Hooks hooks) : _hooks(std::move(hooks)) {}

@@ -55,7 +55,7 @@ int OnTable(const nlohmann::json& board) {
 }  // namespace
 
 TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
-    fs::path dir = TempDir("won");
+    const auto dir = TempDir("won");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     Settle(game);
@@ -83,11 +83,10 @@ TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
     EXPECT_EQ(Player(game)["GuideIndex"], 6);
     EXPECT_FALSE(IsOpen(game, "GuidePanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
-    fs::path dir = TempDir("lost");
+    const auto dir = TempDir("lost");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
     GameProcess game(dir / "data", {"--video-seconds", "1"});
     ASSERT_TRUE(game.Ready());
@@ -118,7 +117,6 @@ TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
     EXPECT_FALSE(Player(game)["IsRevive"].get<bool>());
     EXPECT_FALSE(IsOpen(game, "PassLevelFailPanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
@@ -128,7 +126,7 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
     } cases[] = {{100, true}, {99, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Coins);
-        fs::path dir = TempDir("coins" + std::to_string(c.Coins));
+        const auto dir = TempDir("coins" + std::to_string(c.Coins));
         NewPlayer(dir / "data", [&](nlohmann::json& r) {
             r["Coin"] = c.Coins;
             r["Level"] = 3;
@@ -156,12 +154,11 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
             EXPECT_FALSE(IsOpen(game, "RevivePanel"));
         }
         game.Send("quit");
-        fs::remove_all(dir);
     }
 }
 
 TEST(LevelFlow, ToolsAreBoughtWithTheExactPriceAndUsedOncePerLevel) {
-    fs::path dir = TempDir("tools");
+    const auto dir = TempDir("tools");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Coin"] = 199; });
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -200,11 +197,10 @@ TEST(LevelFlow, ToolsAreBoughtWithTheExactPriceAndUsedOncePerLevel) {
     EXPECT_EQ(PopTipIds(game), std::vector<int>{85});
     EXPECT_FALSE(IsOpen(game, "DaoJuGetPanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, TheExtraSlotIsBoughtOnceAndItsSpotGoes) {
-    fs::path dir = TempDir("slot");
+    const auto dir = TempDir("slot");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Coin"] = 500; });
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -222,11 +218,10 @@ TEST(LevelFlow, TheExtraSlotIsBoughtOnceAndItsSpotGoes) {
     EXPECT_FALSE(IsOpen(game, "HeZiAddPanel"));
     EXPECT_FALSE(game.Send("find " + spot)["active"].get<bool>());
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, ALostLevelLeftUnansweredOffersTheReviveAgainAfterARestart) {
-    fs::path dir = TempDir("lost-restart");
+    const auto dir = TempDir("lost-restart");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
     nlohmann::json lostBoard;
     {
@@ -246,11 +241,10 @@ TEST(LevelFlow, ALostLevelLeftUnansweredOffersTheReviveAgainAfterARestart) {
     EXPECT_TRUE(board["fail"].get<bool>());
     EXPECT_TRUE(IsOpen(again, "RevivePanel"));
     again.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
-    fs::path dir = TempDir("level3");
+    const auto dir = TempDir("level3");
     NewPlayer(dir / "data", [](nlohmann::json& r) {
         r["Level"] = 3;
         r["CellInfosLevel"] = 3;
@@ -282,5 +276,4 @@ TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
     EXPECT_EQ(board["level"], 3);
     EXPECT_GT(board["cells"].size(), 100u) << "a new level-3 board";
     game.Send("quit");
-    fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 // board's parts keep their place at the top, in the middle and at the bottom, and a tap on a
 // cell reaches it through the real pointer path.
 #include "GameProcess.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -12,11 +13,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-fs::path TempDir(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("shelfmatch-shape-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
+ScratchDir TempDir(const std::string& name) {
+    return ScratchDir("shape-" + name);
 }
 
 // Red, green, blue of one pixel of an RGBA32 picture.
@@ -39,7 +37,7 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Window);
-        fs::path dir = TempDir(c.Window);
+        const auto dir = TempDir(c.Window);
         GameProcess game(dir / "data", {"--window", c.Window});
         ASSERT_TRUE(game.Ready());
         ASSERT_TRUE(game.Send("settle 20").value("settled", false));
@@ -82,6 +80,5 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
             if (cell["Index"] == index) inBox = cell["Box"] != -1;
         EXPECT_TRUE(inBox) << "cell " << index << " did not fly into the box";
         game.Send("quit");
-        fs::remove_all(dir);
     }
 }
