@@ -223,9 +223,7 @@ void MainLogicManager::Init() {
 
 void MainLogicManager::InitLevel(bool isRestart) {
     UserData& user = User();
-    if (!HeZiInfos.empty())
-        if (engine::Node* last = HeZiInfos.back()->HeZiObject.Get())
-            last->SetActive(user.CurrentLevelHeZiCellCount > 3 || user.HeZiCount > 7);
+    ShowLastSlot();
     if (Game) Game->SetHuoJia();
     InitGroupInfos();
 
@@ -557,6 +555,20 @@ bool MainLogicManager::IsFail() const {
     return true;
 }
 
+void MainLogicManager::ShowLastSlot(bool isPopIn) {
+    if (HeZiInfos.empty()) return;
+    const UserData& user = User();
+    engine::Node* last = HeZiInfos.back()->HeZiObject.Get();
+    if (!last) return;
+    const bool shown = user.CurrentLevelHeZiCellCount > 3 || user.HeZiCount > 7;
+    const bool appears = shown && !last->ActiveSelf();
+    last->SetActive(shown);
+    if (!appears || !isPopIn) return;
+    // A slot just bought grows into its place where the offer stood.
+    last->SetLocalScale(0.4f);
+    engine::Tweens::Scale(last, 1.f, 0.3f).SetEase(engine::Ease::OutBack).SetTarget(last);
+}
+
 void MainLogicManager::SetHeZiAddState() {
     UserData& user = User();
     if (user.HeZiCount > 7 || user.CurrentLevelHeZiCellCount > 3) return;
@@ -588,11 +600,12 @@ void MainLogicManager::OnCellLanded(::HeZiInfo& slot) {
             if (auto h = host.lock()) h->ShowPassLevelSuccessPanel();
         });
     } else if (out.Lost) {
-        if (!User().IsRevive) {
+        // The full box is kept at once, also while the revive is on offer: a game killed now
+        // starts again on the lost level with the same offer, as after a plain quit.
+        if (!User().IsRevive)
             Host().ShowRevivePanel();
-            return;
-        }
-        Host().ShowPassLevelFailPanel();
+        else
+            Host().ShowPassLevelFailPanel();
     }
     users.SaveData();
 }

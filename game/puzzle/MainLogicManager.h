@@ -82,6 +82,9 @@ public:
     bool IsSuccess() const;
     bool IsFail() const;
     void SetHeZiAddState();
+    // The eighth slot's picture: shown once it is bought (or offered in this level), else hidden;
+    // with isPopIn a slot that appears grows into its place.
+    void ShowLastSlot(bool isPopIn = false);
     void update(float deltaTime);
 
     // ---- the tools
