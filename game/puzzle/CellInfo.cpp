@@ -43,6 +43,20 @@ void CellInfo::Init(engine::Node* cellTemplate, bool isShow) {
     DownCellInfos.clear();
 }
 
+void CellInfo::RefreshSourcePos() {
+    const engine::Node* group = GroupInfo ? GroupInfo->GroupObject.Get() : nullptr;
+    if (!group || !IsActive) return;
+    const engine::Vec2 p = group->LocalToWorld({SourceLocalPos.X, SourceLocalPos.Y});
+    SourcePos = {p.X, p.Y, SourcePos.Z};
+}
+
+engine::Vec3 CellInfo::ShelfRestPos() const {
+    const engine::Node* group = GroupInfo ? GroupInfo->GroupObject.Get() : nullptr;
+    if (!group) return SourcePos + engine::Vec3{0, -1.1547f, 0};
+    const engine::Vec2 p = group->LocalToWorld({SourceLocalPos.X, SourceLocalPos.Y - MoveDistance});
+    return {p.X, p.Y, SourcePos.Z};
+}
+
 void CellInfo::SetCellImage() {
     auto* image = CellImage.Get();
     if (!image) return;

@@ -55,6 +55,12 @@ public:
     // hidden when isShow is false. Nothing for a gone cell; one error line without group or template.
     void Init(engine::Node* cellTemplate, bool isShow = true);
     void SetCellImage();  // the picture of CellId, at its own size
+    // SourcePos again from SourceLocalPos, after the shelf moved (the board laid out anew).
+    void RefreshSourcePos();
+    // Where an uncovered cell of this stack rests on the shelf, in world space: SourcePos moved
+    // down by MoveDistance group units (1.1547 world units on a shelf at scale 1). The undo
+    // flight ends there.
+    engine::Vec3 ShelfRestPos() const;
     // Wires the tap on the cell's button through the host (click sound "Click_Goods", no press
     // animation); `onTap` never runs once the cell is gone.
     void CellAddListener(PuzzleHost& host, std::function<void()> onTap);

@@ -1,6 +1,7 @@
 #include "game/puzzle/HeZiInfo.h"
 
 #include "engine/render/Graphic.h"
+#include "engine/time/FrameLoop.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/GroupInfo.h"
 #include "game/puzzle/ZhuoZiInfo.h"
@@ -11,12 +12,20 @@ namespace {
 float ScaleOf(float s) {
     return s != 0 ? s : 1.f;
 }
-constexpr float UncoveredDrop = 1.1547f;  // the 20-unit drop of an uncovered cell, in world units
+// The landing point sits this far from the slot's origin, in world units on a box at scale 1
+// (the middle of the slot's well); a box drawn smaller or larger moves it in step.
+constexpr engine::Vec3 LandingOffset{0.15f, 4, 0};
 }  // namespace
 
 void HeZiInfo::Init() {
     engine::Node* slot = HeZiObject.Get();
-    _toHeZiPostion = (slot ? slot->WorldPosition() : engine::Vec3{}) + engine::Vec3{0.15f, 4, 0};
+    if (!slot) {
+        _toHeZiPostion = LandingOffset;
+        return;
+    }
+    const engine::Node* box = slot->Parent();
+    const float scale = box ? box->LossyScale().Y / engine::FrameLoop::RootScale : 1.f;
+    _toHeZiPostion = slot->WorldPosition() + LandingOffset * scale;
 }
 
 void HeZiInfo::InitLocalData() {
@@ -41,7 +50,7 @@ HeZiInfo::FlightEnd HeZiInfo::Fly(float deltaTime) {
     } else if (CellInfo->IsInZhuoZi && CellInfo->ZhuoZiInfo && CellInfo->ZhuoZiInfo->SlotObject) {
         target = CellInfo->ZhuoZiInfo->SlotObject->WorldPosition();
     } else {
-        target = CellInfo->SourcePos + engine::Vec3{0, -UncoveredDrop, 0};
+        target = CellInfo->ShelfRestPos();
     }
     const engine::Vec3 p = cell->WorldPosition();
     const float d = engine::Vec3::Distance(p, target);

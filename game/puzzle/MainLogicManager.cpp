@@ -704,6 +704,13 @@ void MainLogicManager::PlayRefreshCellTween(bool isToCenter, std::function<void(
     return nullptr;
 }
 
+void MainLogicManager::OnBoardMoved() {
+    for (auto& slot : HeZiInfos)
+        slot->Init();
+    for (auto& cell : CellInfos)
+        cell->RefreshSourcePos();
+}
+
 void MainLogicManager::SetCellId(::CellInfo* cell, std::int32_t kind) {
     const std::int32_t index = IndexOf(cell);
     if (index == Board::None) return;

@@ -94,6 +94,10 @@ public:
     void PlayRefreshCellTween(bool isToCenter, std::function<void()> callback);
     ::CellInfo* GetGuideCellInfo() const;
 
+    // The board was laid out again (another screen shape): the landing points and the cells'
+    // places on their shelves are taken anew; cells in slots and in the air move with them.
+    void OnBoardMoved();
+
     // A cell's kind changed from outside the rules, with its picture (tests, level tools).
     void SetCellId(::CellInfo* cell, std::int32_t kind);
 
