@@ -3,7 +3,6 @@
 #include "game/puzzle/MainLogicManager.h"
 
 #include "engine/scene/Node.h"
-#include "engine/time/FrameLoop.h"
 
 #include <string_view>
 
@@ -18,21 +17,10 @@ float BoxLowerEdge(const engine::Node& bottom) {
 
 }  // namespace
 
-void BoardLayout::Start() {
-    Apply();
-}
-
-void BoardLayout::Update(float) {
-    const engine::Vec2 canvas = engine::FrameLoop::Instance().CanvasSize();
-    if (canvas.X != _canvas.X || canvas.Y != _canvas.Y) Apply();
-}
-
-void BoardLayout::Apply() {
+void BoardLayout::Place(const PlayfieldLayout& layout, engine::Vec2 canvas) {
     engine::Node* board = GetNode();
     if (!board) return;
-    _canvas = engine::FrameLoop::Instance().CanvasSize();
-    _layout = PlayfieldLayout::For(_canvas.X, _canvas.Y);
-    const float scale = _layout.BoardScale;
+    const float scale = layout.BoardScale;
     for (std::size_t i = 0; i < board->ChildCount(); ++i) {
         engine::Node* part = board->Child(i);
         const std::string_view name = part->Name();
@@ -40,11 +28,11 @@ void BoardLayout::Apply() {
             // Every shelf is placed, shown or not: the next level's is ready when it comes.
             const engine::Node* cabinet = part->Find("Cabinet");
             part->SetLocalScale(scale);
-            part->SetAnchoredPosition({0, _layout.ShelfY(cabinet ? cabinet->AnchoredPosition().Y : 0)});
+            part->SetAnchoredPosition({0, layout.ShelfY(cabinet ? cabinet->AnchoredPosition().Y : 0)});
         } else if (name == "Bottom") {
             // The frame hangs from the canvas's lower edge; its box goes to the layout's place.
             part->SetLocalScale(scale);
-            const float fromLowerEdge = _layout.BoxBottom + _canvas.Y / 2;
+            const float fromLowerEdge = layout.BoxBottom + canvas.Y / 2;
             part->SetAnchoredPosition({0, fromLowerEdge - BoxLowerEdge(*part) * scale});
         }
     }

@@ -4,21 +4,9 @@
 // and the puzzle core then takes its landing points and the cells' places from the new layout.
 #pragma once
 
-#include "game/puzzle/rules/PlayfieldLayout.h"
+#include "game/puzzle/PlayfieldPlacer.h"
 
-#include "engine/scene/Component.h"
-#include "engine/scene/Math.h"
-
-class BoardLayout : public engine::ComponentT<BoardLayout> {
-public:
-    void Start() override;
-    void Update(float dt) override;
-
-    // Lays the board out for the canvas as it is now.
-    void Apply();
-    const PlayfieldLayout& Layout() const { return _layout; }
-
-private:
-    PlayfieldLayout _layout;
-    engine::Vec2 _canvas{-1, -1};  // the canvas the layout was made for
+class BoardLayout : public engine::ComponentT<BoardLayout, PlayfieldPlacer> {
+protected:
+    void Place(const PlayfieldLayout& layout, engine::Vec2 canvas) override;
 };

@@ -64,7 +64,25 @@ HeZiInfo::FlightEnd HeZiInfo::Fly(float deltaTime) {
         return FlightEnd::Returned;
     }
     cell->SetWorldPosition(p + (target - p) * std::min(1.f, std::max(0.f, deltaTime / d * FlySpeed)));
+    CellInfo->DrawInFlight(IsToHeZi, target, ArrivalScale());
     return FlightEnd::None;
+}
+
+float HeZiInfo::ArrivalScale() const {
+    // The size the cell takes where it arrives, against the size it has in the air.
+    const engine::Node* cell = CellInfo->Cell.Get();
+    const float now = cell ? cell->LossyScale().X : 0;
+    if (now <= 0) return 1;
+    if (IsToHeZi) {
+        const engine::Node* parent = cell->Parent();
+        return Scale / ScaleOf(parent ? parent->LocalScale().X : 1.f) *
+               (parent ? parent->LossyScale().X : 1.f) / now;
+    }
+    const engine::Node* group = CellInfo->GroupInfo ? CellInfo->GroupInfo->GroupObject.Get() : nullptr;
+    if (!group) return 1;
+    const float local = CellInfo->IsInZhuoZi ? ZhuoZiInfo::Scale / ScaleOf(group->LocalScale().X)
+                                             : CellInfo->SourceScale.X * ::CellInfo::MoveScale;
+    return local * group->LossyScale().X / now;
 }
 
 void HeZiInfo::EndFlightIn() {
@@ -72,6 +90,7 @@ void HeZiInfo::EndFlightIn() {
     engine::Node* cell = cellInfo->Cell.Get();
     if (auto* canvas = cellInfo->CellCanvas.Get()) canvas->SortingOrder = 400 - cellInfo->Layer;
     IsFlying = false;
+    cellInfo->EndFlightLook();
     engine::Node* parent = cell->Parent();
     cell->SetLocalScale(Scale / ScaleOf(parent ? parent->LocalScale().X : 1.f));
     if (engine::Node* slot = HeZiObject.Get()) cell->SetParent(slot, true);
@@ -82,6 +101,7 @@ void HeZiInfo::EndFlightOut() {
     engine::Node* cell = cellInfo->Cell.Get();
     if (auto* canvas = cellInfo->CellCanvas.Get()) canvas->SortingOrder = 400 - cellInfo->Layer;
     IsFlying = false;
+    cellInfo->EndFlightLook();
     engine::Node* group = cellInfo->GroupInfo ? cellInfo->GroupInfo->GroupObject.Get() : nullptr;
     if (group) cell->SetParent(group, true);
     if (cellInfo->IsInZhuoZi) {

@@ -29,6 +29,10 @@ public:
     static constexpr std::int32_t CellTypeCount = PuzzleRules::CellTypeCount;
     static constexpr auto GroupIndexOdd = PuzzleRules::GroupIndexOdd;
     static constexpr const char* RemoveAnimationPath = "spin/RemoveSkeletonAnimation";
+    // A new board is dealt in: its cells drop into place group by group (seconds).
+    static constexpr float DealStart = 0.3f, DealGroupStep = 0.04f, DealCellStep = 0.02f;
+    // A won level's emptied shelf: a wave of bursts, one per group, while the end waits.
+    static constexpr float ClearWaveStart = 0.3f, ClearWaveStep = 0.05f, ClearBurstScale = 1.3f;
 
     std::vector<std::unique_ptr<::GroupInfo>> GroupInfos;    // groups of the current shelf; [i].Index == i
     std::vector<std::unique_ptr<::HeZiInfo>> HeZiInfos;      // box slots; [i].Index == i
@@ -115,6 +119,8 @@ private:
     void ApplyRefill(std::int32_t from, std::int32_t under);  // views for refilled cells (if any), in step
     void ShowStack(std::int32_t stack);                       // its top four cells shown, the rest hidden
     void OnCellLanded(::HeZiInfo& slot);
+    void DealIn();          // the cells shown of a board just laid out drop into place
+    void CelebrateClear();  // the shelf of a won level
     void OnCellReturned(::HeZiInfo& slot);
 
     ::Board _board;

@@ -11,13 +11,8 @@ constexpr float LaneHeight = 240;  // holds the box at rest and at the bottom of
 constexpr float CurtainHalfWidth = 760;
 }  // namespace
 
-void MainScreenLayout::Start() {
-    Apply();
-}
-
-void MainScreenLayout::Update(float) {
-    const engine::Vec2 canvas = engine::FrameLoop::Instance().CanvasSize();
-    if (canvas.X != _canvas.X || canvas.Y != _canvas.Y) Apply();
+void MainScreenLayout::Update(float dt) {
+    PlayfieldPlacer::Update(dt);
     // The lucky box goes on crossing meanwhile; it only cannot be seen or tapped.
     if (engine::Node* lane = Part("LuckyLane")) {
         ScreenHub* hub = ScreenHub::Instance();
@@ -31,20 +26,18 @@ engine::Node* MainScreenLayout::Part(const char* name) const {
     return screen ? screen->Find(name) : nullptr;
 }
 
-void MainScreenLayout::Apply() {
-    _canvas = engine::FrameLoop::Instance().CanvasSize();
-    _layout = L::For(_canvas.X, _canvas.Y);
+void MainScreenLayout::Place(const PlayfieldLayout& layout, engine::Vec2) {
     if (engine::Node* lane = Part("LuckyLane")) {
-        lane->SetAnchoredPosition({0, _layout.LaneY});
-        lane->SetSize({_layout.LaneWidth, LaneHeight});
+        lane->SetAnchoredPosition({0, layout.LaneY});
+        lane->SetSize({layout.LaneWidth, LaneHeight});
         if (engine::Node* carrier = lane->Find("Carrier"))
             carrier->SetLocalScale({L::LaneScale, L::LaneScale, 1});
     }
     if (engine::Node* curtain = Part("ChuangLian")) {
-        const float scale = _layout.BoardScale;
-        const float height = _layout.CurtainHeight / scale;
+        const float scale = layout.BoardScale;
+        const float height = layout.CurtainHeight / scale;
         curtain->SetLocalScale({scale, scale, 1});
-        curtain->SetAnchoredPosition({0, _layout.CurtainY});
+        curtain->SetAnchoredPosition({0, layout.CurtainY});
         curtain->SetSize({L::BoardWidth, height});
         for (const char* half : {"Left", "Right"})
             if (engine::Node* n = curtain->Find(half)) n->SetSize({CurtainHalfWidth, height});
@@ -53,12 +46,12 @@ void MainScreenLayout::Apply() {
     PlaceBar(Part("Bottom"), _tools, {1, 0});
 }
 
-void MainScreenLayout::PlaceBar(engine::Node* bar, std::optional<Place>& original, engine::Vec2 corner) {
+void MainScreenLayout::PlaceBar(engine::Node* bar, std::optional<BarPlace>& original, engine::Vec2 corner) {
     if (!bar) return;
     if (!original)
-        original = Place{bar->AnchorMin(), bar->AnchorMax(),        bar->Pivot(),
-                         bar->SizeDelta(), bar->AnchoredPosition(), bar->LocalScale()};
-    if (!_layout.BarsAside) {
+        original = BarPlace{bar->AnchorMin(), bar->AnchorMax(),        bar->Pivot(),
+                            bar->SizeDelta(), bar->AnchoredPosition(), bar->LocalScale()};
+    if (!Layout().BarsAside) {
         bar->SetAnchors(original->AnchorMin, original->AnchorMax);
         bar->SetPivot(original->Pivot);
         bar->SetSizeDelta(original->SizeDelta);
@@ -72,7 +65,7 @@ void MainScreenLayout::PlaceBar(engine::Node* bar, std::optional<Place>& origina
     bar->SetAnchors(corner, corner);
     bar->SetPivot(corner);
     bar->SetSize({L::BarsWidth, height});
-    bar->SetLocalScale({_layout.BarsScale, _layout.BarsScale, 1});
+    bar->SetLocalScale({Layout().BarsScale, Layout().BarsScale, 1});
     const float inX = corner.X == 0 ? L::SideMargin : -L::SideMargin;
     const float inY = corner.Y == 0 ? L::SideMargin : -L::SideMargin;
     bar->SetAnchoredPosition({inX, inY});

@@ -5,10 +5,7 @@
 // nothing of it shows through the tutorial's window. Sits on a child of the main screen.
 #pragma once
 
-#include "game/puzzle/rules/PlayfieldLayout.h"
-
-#include "engine/scene/Component.h"
-#include "engine/scene/Math.h"
+#include "game/puzzle/PlayfieldPlacer.h"
 
 #include <optional>
 
@@ -16,25 +13,21 @@ namespace engine {
 class Node;
 }
 
-class MainScreenLayout : public engine::ComponentT<MainScreenLayout> {
+class MainScreenLayout : public engine::ComponentT<MainScreenLayout, PlayfieldPlacer> {
 public:
-    void Start() override;
     void Update(float dt) override;
 
-    // Lays the parts out for the canvas as it is now.
-    void Apply();
-    const PlayfieldLayout& Layout() const { return _layout; }
+protected:
+    void Place(const PlayfieldLayout& layout, engine::Vec2 canvas) override;
 
 private:
     // A bar's place as its template gives it, to go back to when the screen turns tall again.
-    struct Place {
+    struct BarPlace {
         engine::Vec2 AnchorMin, AnchorMax, Pivot, SizeDelta, Position;
         engine::Vec3 Scale;
     };
     engine::Node* Part(const char* name) const;
-    void PlaceBar(engine::Node* bar, std::optional<Place>& original, engine::Vec2 corner);
+    void PlaceBar(engine::Node* bar, std::optional<BarPlace>& original, engine::Vec2 corner);
 
-    PlayfieldLayout _layout;
-    engine::Vec2 _canvas{-1, -1};
-    std::optional<Place> _top, _tools;
+    std::optional<BarPlace> _top, _tools;
 };
