@@ -9,7 +9,7 @@ PlayfieldLayout Place(float w, float h, bool aside) {
     L l;
     l.BarsAside = aside;
     const float top = h / 2 - (aside ? L::SideMargin : L::TopBarHeight);
-    l.BoxBottom = -h / 2 + (aside ? L::SideMargin : L::ToolsHeight + L::ToolsGap);
+    l.BoxBottom = -h / 2 + (aside ? L::SideBoxGap : L::ToolsHeight + L::ToolsGap);
     l.LaneY = top - L::LuckyBoxSize * L::LaneScale / 2;
     const float laneBottom = l.LaneBottom();
     // Box, table and the tallest shelf stacked, the shelf's top frame allowed under the lane.

@@ -16,6 +16,7 @@ public:
     static constexpr float BarsWidth = 1080;          // both bars' content
     static constexpr float ToolsGap = 32;             // between the tools and the box
     static constexpr float SideMargin = 20;           // from the canvas edges when the bars sit aside
+    static constexpr float SideBoxGap = 48;           // the box above the lower edge then
     static constexpr float SideBarsMinScale = 0.75f;  // smaller than this, the bars stay stacked
 
     // ---- the board at scale 1, measured up from the box's lower edge (the board template)

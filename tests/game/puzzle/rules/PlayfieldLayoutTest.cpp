@@ -69,6 +69,6 @@ TEST(PlayfieldLayout, FreeHeightGoesToTheShelves) {
     EXPECT_NEAR(above, below, 0.01f);
     EXPECT_GT(above, 100);
     // The wide window's board reaches from near its top to near its bottom.
-    EXPECT_LT(wide.BoxBottom, -1920 / 2.f + 2 * L::SideMargin);
+    EXPECT_LE(wide.BoxBottom, -1920 / 2.f + L::SideBoxGap);
     EXPECT_GT(wide.LaneTop(), 1920 / 2.f - 2 * L::SideMargin);
 }
