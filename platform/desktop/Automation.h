@@ -6,6 +6,8 @@
 //   tap NODE_PATH       tap the centre of a node ("Main/UI/Layer4/MessagePanel/main/Ok")
 //   tapxy X Y           tap a point in design pixels (1080x1920, origin top left)
 //   tapcell INDEX       tap the board cell with that index (see `state board`)
+//   findcell INDEX      that cell's screen rectangle, as `find` gives a node's
+//   hit X Y             which node a tap at that point would reach (nothing is tapped)
 //   type TEXT           type into the focused text input
 //   host JSON           deliver a host message as the phone's host would
 //   video [inter]       ask the host for a rewarded video (or an interstitial) as the game does

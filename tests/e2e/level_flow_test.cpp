@@ -217,30 +217,47 @@ TEST(LevelFlow, TheExtraSlotIsBoughtOnceAndItsSpotGoes) {
     EXPECT_EQ(player["HeZiCount"], 8);
     EXPECT_FALSE(IsOpen(game, "HeZiAddPanel"));
     EXPECT_FALSE(game.Send("find " + spot)["active"].get<bool>());
+    // The slot bought is in the box at once, where the spot was, not from the next level on.
+    auto eighth = game.Send("find Main/Game/Board/Bottom/HeZi/8");
+    EXPECT_TRUE(eighth["active"].get<bool>()) << eighth.dump();
+    auto seventh = game.Send("find Main/Game/Board/Bottom/HeZi/7");
+    EXPECT_GT(eighth["x"].get<double>(), seventh["x"].get<double>() + seventh["w"].get<double>() / 2);
+    EXPECT_NEAR(eighth["y"].get<double>(), seventh["y"].get<double>(), 1.0);
     game.Send("quit");
 }
 
+// Neither a plain quit nor a kill (the task killer, a flat battery) while the revive is on
+// offer escapes the loss: the next start is on the same full box with the same offer.
 TEST(LevelFlow, ALostLevelLeftUnansweredOffersTheReviveAgainAfterARestart) {
-    const auto dir = TempDir("lost-restart");
-    NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
-    nlohmann::json lostBoard;
-    {
-        GameProcess game(dir / "data");
-        ASSERT_TRUE(game.Ready());
-        Settle(game);
-        LoseLevel(game);
-        lostBoard = Board(game);
-        game.Send("quit");
-        EXPECT_EQ(game.Wait(), 0);
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "quit");
+        const auto dir = TempDir(killed ? "lost-killed" : "lost-quit");
+        NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
+        nlohmann::json lostBoard;
+        {
+            GameProcess game(dir / "data");
+            ASSERT_TRUE(game.Ready());
+            Settle(game);
+            LoseLevel(game);
+            lostBoard = Board(game);
+            ASSERT_TRUE(IsOpen(game, "RevivePanel"));
+            if (killed) {
+                game.Kill();
+            } else {
+                game.Send("quit");
+                EXPECT_EQ(game.Wait(), 0);
+            }
+        }
+        GameProcess again(dir / "data");
+        ASSERT_TRUE(again.Ready());
+        Settle(again);
+        auto board = Board(again);
+        EXPECT_EQ(board["box"], lostBoard["box"]);
+        EXPECT_TRUE(board["fail"].get<bool>());
+        EXPECT_TRUE(IsOpen(again, "RevivePanel"));
+        EXPECT_FALSE(Player(again)["IsRevive"].get<bool>());
+        again.Send("quit");
     }
-    GameProcess again(dir / "data");
-    ASSERT_TRUE(again.Ready());
-    Settle(again);
-    auto board = Board(again);
-    EXPECT_EQ(board["box"], lostBoard["box"]);
-    EXPECT_TRUE(board["fail"].get<bool>());
-    EXPECT_TRUE(IsOpen(again, "RevivePanel"));
-    again.Send("quit");
 }
 
 TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
