@@ -266,6 +266,37 @@ bool IsRtlLanguage(std::string_view language) {
     return false;
 }
 
+// How far a run's glyphs reach above and below the baseline, in pixels. A mark rides on the
+// letter before it, so it reaches as far past the tallest (or deepest) letter as it is tall.
+struct InkReach {
+    int Up = 0;
+    int Down = 0;
+};
+
+InkReach InkOf(TTF_Font* font, std::u32string_view text) {
+    InkReach letters;
+    int marksAbove = 0;
+    int marksBelow = 0;
+    for (char32_t c : text) {
+        if (IsSpace(c) || c == 0xA0) continue;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) != 0 || maxy <= miny) continue;
+        if (JoinsPrevious(c, ScriptOf(c)) && advance == 0) {
+            if (miny >= 0)
+                marksAbove = std::max(marksAbove, maxy - miny);
+            else if (maxy <= 0)
+                marksBelow = std::max(marksBelow, maxy - miny);
+            else
+                letters = {std::max(letters.Up, maxy), std::max(letters.Down, -miny)};
+            continue;
+        }
+        letters = {std::max(letters.Up, maxy), std::max(letters.Down, -miny)};
+    }
+    const int gap = TTF_FontHeight(font) / 40;
+    return {letters.Up + (marksAbove > 0 ? marksAbove + gap : 0),
+            letters.Down + (marksBelow > 0 ? marksBelow + gap : 0)};
+}
+
 class ParagraphLayout {
 public:
     ParagraphLayout(const StyledText& text, std::size_t begin, std::size_t end, const TextStyle& style,
@@ -497,6 +528,30 @@ private:
         return lines;
     }
 
+    struct LineBox {
+        int Ascent = 0;
+        int Descent = 0;
+    };
+
+    // The room a run takes above and below the baseline. The Arabic, Indic and Thai faces
+    // declare far more than their letters use (Noto Sans Arabic reserves 2.1 em a line against
+    // the Latin face's 1.37, for marks stacked three high), so a box fitted to them would show
+    // Arabic at two thirds of the size of the other scripts. Their runs take what their own
+    // glyphs reach, never less than the Latin face's line and never more than their own.
+    LineBox LineBoxOf(const TextPiece& p) {
+        TTF_Font* font = _fonts.Get(p.Face, p.Size, p.Bold);
+        if (!font) return {};
+        LineBox declared{TTF_FontAscent(font), -TTF_FontDescent(font)};
+        if (p.Face == FontFace::Latin || IsCjkFace(p.Face)) return declared;
+        TTF_Font* latin = _fonts.Get(FontFace::Latin, p.Size, p.Bold);
+        if (!latin || latin == font) return declared;
+        const InkReach reach = InkOf(font, p.CodePoints);
+        const int pad = (p.Size + 15) / 16;  // antialiasing and the shaper's small shifts
+        return {std::clamp(reach.Up + pad, std::min(TTF_FontAscent(latin), declared.Ascent), declared.Ascent),
+                std::clamp(reach.Down + pad, std::min(-TTF_FontDescent(latin), declared.Descent),
+                           declared.Descent)};
+    }
+
     TextLine MakeLine(std::size_t from, std::size_t to) {
         TextLine line;
         line.RightToLeft = _parRtl;
@@ -553,10 +608,9 @@ private:
         for (auto& p : pieces) {
             p.X = x;
             x += p.Width;
-            if (TTF_Font* font = _fonts.Get(p.Face, p.Size, p.Bold)) {
-                ascent = std::max(ascent, TTF_FontAscent(font));
-                descent = std::max(descent, -TTF_FontDescent(font));
-            }
+            const LineBox box = LineBoxOf(p);
+            ascent = std::max(ascent, box.Ascent);
+            descent = std::max(descent, box.Descent);
         }
         if (pieces.empty()) {
             // An empty line keeps the height of the text around it.
