@@ -308,7 +308,7 @@ public:
         ResolveLevels();
         ResolveFaces();
         FindBreaks();
-        for (auto [from, to] : BreakLines())
+        for (auto [from, to] : BalancedLines())
             out.push_back(MakeLine(from, to));
     }
 
@@ -474,14 +474,30 @@ private:
         return to;
     }
 
-    std::vector<std::pair<std::size_t, std::size_t>> BreakLines() {
+    // Centred text that wraps is broken into lines of even length: as many lines as the box
+    // needs, but the narrowest width that still gives that many, so a caption never ends on
+    // one lonely word or character.
+    std::vector<std::pair<std::size_t, std::size_t>> BalancedLines() {
+        auto lines = BreakLines(_style.Width);
+        if (_style.Align != TextAlign::Center || lines.size() < 2) return lines;
+        int lo = 1, hi = _style.Width;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (BreakLines(mid).size() <= lines.size())
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return BreakLines(hi);
+    }
+
+    std::vector<std::pair<std::size_t, std::size_t>> BreakLines(int limit) {
         const std::size_t n = _end - _begin;
         std::vector<std::pair<std::size_t, std::size_t>> lines;
-        if (_style.Width <= 0 || n == 0) {
+        if (limit <= 0 || n == 0) {
             lines.emplace_back(0, n);
             return lines;
         }
-        const int limit = _style.Width;
         std::size_t lineStart = 0;
         int lineWidth = 0;  // segments already on the line, with their spaces
         bool lineHasText = false;
