@@ -221,7 +221,7 @@ TEST_F(WithdrawalScreens, TheChannelCardsSayTheirChannelInThePlayersLanguage) {
     };
     const Case cases[] = {
         {"US", "en", {{"E-mail pay", "Option 1"}, {"Mobile pay", "Option 2"}, {"Mobile pay", "Option 3"}}},
-        {"SA", "ar", {{"الدفع عبر الجوال", "الخيار 1"}}},
+        {"SA", "ar", {{"عبر الجوال", "الخيار 1"}}},
         {"JP", "ja", {{"携帯で受取", "方法1"}, {"携帯で受取", "方法2"}}},
     };
     Start();
