@@ -37,6 +37,9 @@ public:
     static std::shared_ptr<Sprite> Load(std::string_view path);
     static std::shared_ptr<Sprite> FromFile(const std::string& file);
     static void ClearCache();
+    // Frees the pixels of a sprite that is only ever drawn through its texture (a picture made
+    // for one graphic, once its texture exists); Surface() is null afterwards.
+    void ReleasePixels();
 
 private:
     SDL_Surface* _surface = nullptr;
