@@ -77,10 +77,7 @@ TEST_F(TopBar, TheWithdrawalHintCoversNoButtonAndLiesOverWhatItCovers) {
             EXPECT_GT(under, 0) << "the hint lies over the ticker";
 
             ui->HidePanel("MainPanel");
-            engine::FrameLoop::Instance().Shutdown();
-            engine::FrameLoop::Instance().Init();
-            engine::FrameLoop::Instance().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-            MainLogicManager::Instance().Game = nullptr;
+            EndGame();
             context = std::make_shared<ScriptedContext>();
         }
     }

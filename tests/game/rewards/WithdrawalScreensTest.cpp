@@ -323,10 +323,7 @@ TEST_F(WithdrawalScreens, TheStatisticsBlockHoldsItsTextInEveryLanguage) {
             });
             HidePanels({panel});
         }
-        engine::FrameLoop::Instance().Shutdown();
-        engine::FrameLoop::Instance().Init();
-        engine::FrameLoop::Instance().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        MainLogicManager::Instance().Game = nullptr;
+        EndGame();
     }
 }
 

@@ -59,10 +59,7 @@ TEST_F(GuidePanelTest, TheWindowFitsTheStepsTargetAndTheTailPointsAtIt) {
 
         ui->HidePanel("GuidePanel");
         ui->HidePanel("MainPanel");
-        engine::FrameLoop::Instance().Shutdown();
-        engine::FrameLoop::Instance().Init();
-        engine::FrameLoop::Instance().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        MainLogicManager::Instance().Game = nullptr;
+        EndGame();
     }
 }
 

@@ -57,10 +57,7 @@ TEST_F(RightToLeftRows, WhatComesFirstStandsOnTheReadersSide) {
         EXPECT_EQ(label->Alignment, rtl ? engine::TextAlign::Right : engine::TextAlign::Left);
         ui->HidePanel("SettingPanel");
 
-        engine::FrameLoop::Instance().Shutdown();
-        engine::FrameLoop::Instance().Init();
-        engine::FrameLoop::Instance().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        MainLogicManager::Instance().Game = nullptr;
+        EndGame();
     }
 }
 

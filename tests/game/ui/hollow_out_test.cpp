@@ -22,6 +22,13 @@ protected:
                 ui->PanelCanvas.Get());
         return n->GetComponent<UIHollowOutImage>();
     }
+    // The red channel of one pixel of the renderer's last frame.
+    static int Red(engine::Renderer& renderer, int x, int y) {
+        Uint8 p[4];
+        SDL_Rect at{x, y, 1, 1};
+        SDL_RenderReadPixels(renderer.Sdl(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
+        return static_cast<int>(p[0]);
+    }
     static void ExpectNear(Vec2 a, Vec2 b, const char* what) {
         EXPECT_NEAR(a.X, b.X, 1e-3) << what;
         EXPECT_NEAR(a.Y, b.Y, 1e-3) << what;
@@ -128,12 +135,7 @@ TEST_F(HollowOutTest, OnScreenTheHoleIsClearAndItsCornersAreRound) {
     Mask(R"(, "Radius": 4, "TriangleNum": 6)");
     auto renderer = engine::Renderer::CreateOffscreen();
     renderer->Render(*Scene());
-    auto pixel = [&](int x, int y) {
-        Uint8 p[4];
-        SDL_Rect at{x, y, 1, 1};
-        SDL_RenderReadPixels(renderer->Sdl(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return static_cast<int>(p[0]);
-    };
+    auto pixel = [&](int x, int y) { return Red(*renderer, x, y); };
     // Hole: screen x 490..790, y 660..860 (centre 640, 760).
     const int clear = pixel(640, 760), dark = pixel(100, 100);
     EXPECT_GT(clear, 200) << "the background shows through the hole";
@@ -180,12 +182,7 @@ TEST_F(HollowOutTest, ASoftEdgeFadesFromTheMaskAtTheHolesEdgeToClearInside) {
     // x 490..790, y 660..860).
     auto renderer = engine::Renderer::CreateOffscreen();
     renderer->Render(*Scene());
-    auto pixel = [&](int x, int y) {
-        Uint8 p[4];
-        SDL_Rect at{x, y, 1, 1};
-        SDL_RenderReadPixels(renderer->Sdl(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return static_cast<int>(p[0]);
-    };
+    auto pixel = [&](int x, int y) { return Red(*renderer, x, y); };
     const int atEdge = pixel(491, 760), inside = pixel(500, 760), deeper = pixel(520, 760),
               middle = pixel(640, 760);
     EXPECT_LT(atEdge, 90);
