@@ -193,6 +193,12 @@ void Sprite::ClearCache() {
     SpriteCache().clear();
 }
 
+void Sprite::ReleasePixels() {
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_grey) SDL_FreeSurface(_grey);
+    _surface = _grey = nullptr;
+}
+
 std::shared_ptr<Material> Material::Load(std::string_view path) {
     static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
     std::string key(path);

@@ -45,6 +45,9 @@ public:
     // nullptr when the file is missing or not a picture.
     static std::shared_ptr<Sprite> FromFile(const std::string& file);
     static void ClearCache();
+    // Frees the pixels of a sprite that is only ever drawn through its texture (a picture made
+    // for one graphic, once its texture exists); Surface() is null afterwards.
+    void ReleasePixels();
 
 private:
     Sprite(std::string file, int width, int height);

@@ -30,9 +30,12 @@ SpritePtr SpriteFor(const RenderedText& text) {
     auto& map = SpriteMap();
     if (auto it = map.find(text.Id); it != map.end())
         if (auto sprite = it->second.lock()) return sprite;
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(text.Surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!copy) return nullptr;
-    auto sprite = std::make_shared<Sprite>(copy, "text");
+    // The sprite shares the text's pixels (the picture never changes once made): one copy in
+    // memory for the picture and its sprite.
+    SDL_Surface* shared = text.Surface;
+    if (shared->format->format != SDL_PIXELFORMAT_RGBA32) return nullptr;
+    ++shared->refcount;
+    auto sprite = std::make_shared<Sprite>(shared, "text");
     if (map.size() > 4096) std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
     map[text.Id] = sprite;
     return sprite;

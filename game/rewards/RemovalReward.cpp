@@ -97,6 +97,8 @@ void RemovalReward::ClaimSpecial(ScreenContext& ctx, int coin, bool doubled,
         if (!answer || !answer->bizResp) {
             engine::Log::Error("RemovalReward: the special reward's claim was not confirmed (" +
                                (answer ? answer->bizCode : std::string("no answer")) + "); nothing granted");
+            if (UIManager* ui = UIManager::Instance())
+                ui->ShowPopTip(Rules::ClaimFailedTip(answer != nullptr));
             return;
         }
         ScreenContext& now = Context();

@@ -31,6 +31,7 @@ public:
 
 private:
     void PointAt(engine::Node* target);
+    void FitWindow(engine::Node* target);  // the window's width, to hold `target` with a margin
     engine::Handle<UIHollowOutImage> _uiHollowOutImage;
     engine::TweenHandle _tweener;
 };

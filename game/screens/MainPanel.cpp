@@ -89,7 +89,6 @@ void MainPanel::Init() {
         ticker->SetActive(true);
         if (auto* t = ticker->GetComponent<Ticker>()) t->Init(true);
     }));
-    if (ctx.IsGuiding()) Show("GuidePanel");
 
     // The balances redraw themselves whenever they change, for as long as this screen lives.
     auto& users = UserManager::Instance();
@@ -113,6 +112,8 @@ void MainPanel::Init() {
         lend("CoinImage", CoinImage.Get());
         if (PMDObj) hub->SetAnchor(*this, "PMDObj", PMDObj.Get());
     }
+    // (after the places are lent: a guide resumed at start-up points at the tools at once)
+    if (ctx.IsGuiding()) Show("GuidePanel");
 
     _goldRoll = CounterRoll::On(GoldText.Get(), true,
                                 [](double gold) { return UIUtil::GoldFormat(PlainNumber(gold)); });
@@ -188,10 +189,21 @@ void MainPanel::Pulse(engine::Node* group, engine::Image* icon, engine::Label* t
         engine::Node* iconCopy = engine::Node::Instantiate(*iconHandle->GetNode(), parent);
         engine::Node* textCopy = engine::Node::Instantiate(*textHandle->GetNode(), parent);
         if (!iconCopy || !textCopy) return;
-        engine::Vec3 at = iconCopy->LocalPosition();
-        iconCopy->SetLocalPosition({at.X + Rules::FloaterOffsetX, at.Y, at.Z});
+        // From the counter's upper edge up, drawn over it: the balance stays readable under it.
+        const engine::Rect counter = parent->LocalRect();
+        const float startY = counter.Y + counter.H;
+        const engine::Vec3 at = iconCopy->LocalPosition();
+        iconCopy->SetLocalScale(Rules::FloaterIconScale);
+        iconCopy->SetLocalPosition({at.X + Rules::FloaterOffsetX, startY, at.Z});
         auto* label = textCopy->GetComponent<engine::Label>();
-        if (label) label->SetText(gain);
+        if (label) {
+            label->SetText(gain);
+            label->Alignment = engine::TextAlign::Left;
+        }
+        const float iconHalf = iconCopy->Size().X * Rules::FloaterIconScale / 2;
+        textCopy->SetLocalPosition(
+            {at.X + Rules::FloaterOffsetX + iconHalf + Rules::FloaterTextGap + textCopy->Size().X / 2, startY,
+             textCopy->LocalPosition().Z});
         engine::Tweens::LocalMoveY(iconCopy, Rules::FloaterRise, Rules::FloaterSeconds)
             .SetEase(engine::Ease::Linear);
         engine::Tweens::LocalMoveY(textCopy, Rules::FloaterRise, Rules::FloaterSeconds)
@@ -378,8 +390,13 @@ void MainPanel::Setting() {
 }
 
 void MainPanel::Info() {
-    UserData& user = Ctx().User();
-    user.InfoRedPointIsShow = false;
+    auto& ctx = Ctx();
+    UserData& user = ctx.User();
+    // Seen once is seen: the dot stays away after a restart, however the game ended.
+    if (user.InfoRedPointIsShow) {
+        user.InfoRedPointIsShow = false;
+        ctx.Save();
+    }
     UIUtil::SetObjectActive(InfoRedPoints.Get(), false);
     Show(user.UserInfo ? "UserInfoSurePanel" : "UserInfoPanel");
 }

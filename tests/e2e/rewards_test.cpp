@@ -249,9 +249,9 @@ TEST(Rewards, TasksAreClaimedPlainlyAndDoubledAndThenOnlySayClaimed) {
     GameProcess game(dir, ShortVideos);
     ASSERT_TRUE(game.Ready());
     Settle(game);
-    const std::string dot = std::string(rewards::MainScreen) + "Top/TaskBtn/RedPoint";
+    const std::string dot = std::string(rewards::MainScreen) + "Top/Side/TaskBtn/RedPoint";
     EXPECT_TRUE(IsActive(game, dot));
-    Tap(game, std::string(rewards::MainScreen) + "Top/TaskBtn");
+    Tap(game, std::string(rewards::MainScreen) + "Top/Side/TaskBtn");
     ASSERT_TRUE(IsOpen(game, "TaskPanel"));
 
     struct Claim {
@@ -333,7 +333,7 @@ TEST(Rewards, ClaimsAndGrantsSurviveAKillRightAfterThem) {
         ASSERT_TRUE(game.Ready());
         Settle(game);
         // A task claimed plainly, and the game killed at once.
-        Tap(game, std::string(rewards::MainScreen) + "Top/TaskBtn");
+        Tap(game, std::string(rewards::MainScreen) + "Top/Side/TaskBtn");
         Tap(game, std::string(rewards::LevelRows) + "PassLevelCell_0/GetBtn");
         game.Send("wait 0.3");
         Tap(game, std::string(rewards::Reward) + "AbandonBtn");
@@ -345,7 +345,7 @@ TEST(Rewards, ClaimsAndGrantsSurviveAKillRightAfterThem) {
         Settle(game);
         EXPECT_EQ(Player(game)["Coin"], 53);
         EXPECT_EQ(Player(game)["GetLevelTaskIds"], nlohmann::json({1}));
-        Tap(game, std::string(rewards::MainScreen) + "Top/TaskBtn");
+        Tap(game, std::string(rewards::MainScreen) + "Top/Side/TaskBtn");
         Tap(game, std::string(rewards::LevelRows) + "PassLevelCell_0/GetBtn");
         EXPECT_EQ(PopTipIds(game), std::vector<int>{49}) << "not twice";
         EXPECT_FALSE(IsOpen(game, "GetPanel"));

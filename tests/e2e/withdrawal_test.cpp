@@ -14,7 +14,7 @@ using namespace withdrawal;
 const std::string Entry = L + "UserInfoPanel/main/";
 const std::string Other = L + "ChannelInfoPanel/main/";
 const std::string Sure = L + "UserInfoSurePanel/main/";
-const std::string InfoBtn = L + "MainPanel/Top/InfoBtn";
+const std::string InfoBtn = L + "MainPanel/Top/Side/InfoBtn";
 const std::string WithdrawBtn = L + "MainPanel/Top/Gold/GoldGetBtn";
 
 // What the tests type; none of it may reach a log.
@@ -238,6 +238,28 @@ TEST(Withdrawal, TwoTapsSendOneRequestAndAnAcceptedWithdrawalSurvivesAKill) {
         again.Wait();
     }
     ExpectNothingTypedIn(log);
+}
+
+// The payee button's red dot goes once the player has looked, and stays gone after a kill.
+TEST(Withdrawal, ThePayeeButtonsRedDotStaysClearedAfterAKill) {
+    fs::path dir = TempDir("reddot");
+    NewPlayer(dir / "data", [](nlohmann::json&) {});
+    const std::string dot = InfoBtn + "/RedPoint";
+    {
+        GameProcess game(dir / "data", {"--country", "US"});
+        Settle(game);
+        EXPECT_TRUE(Shown(game, dot)) << "a new player has not looked yet";
+        ASSERT_TRUE(Tap(game, InfoBtn));
+        EXPECT_FALSE(Shown(game, dot));
+        game.Kill();  // at once, before any other save
+    }
+    EXPECT_EQ(StoredRecord(dir / "data")["InfoRedPointIsShow"], false);
+    GameProcess again(dir / "data", {"--country", "US"});
+    Settle(again);
+    EXPECT_FALSE(Shown(again, dot));
+    again.Send("quit");
+    again.Wait();
+    fs::remove_all(dir);
 }
 
 TEST(Withdrawal, TheTutorialsWithdrawalStepOpensTheWithdrawalScreen) {

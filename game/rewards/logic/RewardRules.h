@@ -51,6 +51,14 @@ PlainGrant AfterPlainGrant(int level, int getGoldRewardTimes, int r1);
 // An answer's amount (already read as a number, or nothing) is an offer when above 0.
 bool IsOffer(std::optional<float> amount);
 
+// A doubled claim the service does not confirm grants nothing; the pop tip says why: the
+// service refused it (the offer lapsed, or was used up), or no answer came at all.
+constexpr int ClaimRefusedTip = 363;     // "This reward has expired. Keep matching for the next one!"
+constexpr int ClaimUnansweredTip = 364;  // "No connection: the reward could not be claimed."
+inline int ClaimFailedTip(bool answered) {
+    return answered ? ClaimRefusedTip : ClaimUnansweredTip;
+}
+
 enum class ForcedVideo { None, Interstitial, Rewarded };
 struct Abandon {
     int AbandonTimes;    // SpecialRewardInfoAbandonTimes after this one

@@ -91,6 +91,37 @@ TEST_F(TextRenderTest, ArabicLettersJoinAndRunRightToLeft) {
     EXPECT_GT(texttest::AlphaDifferences(s, 0, 0, wrongWay.get()), 100);
 }
 
+TEST_F(TextRenderTest, ArabicLinesTakeTheRoomTheirLettersNeedAndKeepEveryMark) {
+    // The Arabic face declares 2.1 em a line; the letters of a caption need about what Latin does.
+    const auto latin = Draw("Level complete!");
+    const auto plain = Draw("اكتمل المستوى!", "ar");
+    ASSERT_EQ(plain->Layout.Lines.size(), 1u);
+    const int latinHeight = latin->Layout.Lines[0].Height;
+    EXPECT_GE(plain->Layout.Lines[0].Height, latinHeight);
+    EXPECT_LE(plain->Layout.Lines[0].Height * 100, latinHeight * 115);
+    EXPECT_LT(plain->Layout.Lines[0].Height, TTF_FontHeight(fonts.Get(FontFace::Arabic, 48)) * 3 / 4);
+
+    // Marks stacked on a tall letter and deep tails: the line grows for them, and the picture
+    // holds every pixel the face draws for the run, whatever the line box.
+    for (const char* text : {"اكتمل المستوى!", "لأُمّ جِيمٌ قَيِّمٌ", "يَجِبُ"}) {
+        SCOPED_TRACE(text);
+        const auto drawn = Draw(text, "ar");
+        ASSERT_NE(drawn->Surface, nullptr);
+        ASSERT_EQ(drawn->Layout.Lines[0].Pieces.size(), 1u);
+        SurfacePtr whole(RenderRun(fonts, FontFace::Arabic, 48, text, "Arab", true));
+        const texttest::InkBox a = texttest::InkBounds(drawn->Surface, 0, drawn->Surface->w);
+        const texttest::InkBox b = texttest::InkBounds(whole.get(), 0, whole->w);
+        EXPECT_EQ(a.Bottom - a.Top, b.Bottom - b.Top) << "ink rows cut";
+        EXPECT_EQ(a.Right - a.Left, b.Right - b.Left) << "ink columns cut";
+        // The ink stays within the line box, give or take the room a mark may lean out.
+        const auto& line = drawn->Layout.Lines[0];
+        EXPECT_GE(drawn->Y, line.Y - 4);
+        EXPECT_LE(drawn->Y + drawn->Height, line.Y + line.Height + 4);
+    }
+    const auto marked = Draw("لأُمّ جِيمٌ قَيِّمٌ", "ar");
+    EXPECT_GT(marked->Layout.Lines[0].Height, plain->Layout.Lines[0].Height) << "the marks get their room";
+}
+
 TEST_F(TextRenderTest, LatinLeadsALeftToRightLineAndDigitsKeepTheirOrderInRightToLeftText) {
     // "Score: " is drawn first, at the left edge, exactly as the Latin face draws it alone.
     const auto ltr = Draw("Score: مرحبا 123");

@@ -91,6 +91,7 @@ TEST_F(WinnersTicker, TheButtonOpensTheWindowToEveryLineAndClosesIt) {
     ASSERT_NE(ticker, nullptr);
     engine::Node* more = ticker->MoreBtn->GetNode();
     const float alpha = ticker->BG->GetComponent<engine::Image>()->Alpha();
+    const float width = ticker->ScrollView->Size().X;
     EXPECT_LT(alpha, 0.6f);
     for (bool open : {true, false}) {
         ticker->MoreBtn->Click();
@@ -98,7 +99,7 @@ TEST_F(WinnersTicker, TheButtonOpensTheWindowToEveryLineAndClosesIt) {
         EXPECT_EQ(ticker->isShowAll, open);
         EXPECT_FLOAT_EQ(ticker->ScrollView->Size().Y, open ? 1540 : 110);
         EXPECT_FLOAT_EQ(ticker->BG->Size().Y, open ? 1580 : 144);
-        EXPECT_FLOAT_EQ(ticker->ScrollView->Size().X, 380) << "widths stay";
+        EXPECT_FLOAT_EQ(ticker->ScrollView->Size().X, width) << "widths stay";
         EXPECT_FLOAT_EQ(more->LocalScale().Y, open ? -1 : 1);
         // Opened over the board, the ground is solid; closed, as the template has it.
         EXPECT_FLOAT_EQ(ticker->BG->GetComponent<engine::Image>()->Alpha(), open ? 1.f : alpha);

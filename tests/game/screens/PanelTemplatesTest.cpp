@@ -98,10 +98,7 @@ TEST_P(PanelTemplates, EveryLabelHoldsItsTextInEveryLanguage) {
             EXPECT_GE(label->AppliedFontSize(), std::min(ReadableSize, label->FontSize))
                 << where << " is too small";
         });
-        engine::FrameLoop::Instance().Shutdown();
-        engine::FrameLoop::Instance().Init();
-        engine::FrameLoop::Instance().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        MainLogicManager::Instance().Game = nullptr;
+        EndGame();
     }
 }
 
