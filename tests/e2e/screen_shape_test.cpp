@@ -88,7 +88,7 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
                 << tool;
         EXPECT_FALSE(overlap(box, rect("Main/UI/Layer2/MainPanel/Bottom/SettingBtn")));
         for (const char* button : {"RankingBtn", "InfoBtn", "TaskBtn", "ReplayBtn"})
-            EXPECT_FALSE(overlap(shelf, rect(std::string("Main/UI/Layer2/MainPanel/Top/") + button)))
+            EXPECT_FALSE(overlap(shelf, rect(std::string("Main/UI/Layer2/MainPanel/Top/Side/") + button)))
                 << button;
 
         // A tile is large enough to tap on every shape: at least 75 of the screen's own pixels.

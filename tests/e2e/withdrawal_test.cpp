@@ -242,7 +242,7 @@ TEST(Withdrawal, TwoTapsSendOneRequestAndAnAcceptedWithdrawalSurvivesAKill) {
 
 // The payee button's red dot goes once the player has looked, and stays gone after a kill.
 TEST(Withdrawal, ThePayeeButtonsRedDotStaysClearedAfterAKill) {
-    fs::path dir = TempDir("reddot");
+    const auto dir = TempDir("reddot");
     NewPlayer(dir / "data", [](nlohmann::json&) {});
     const std::string dot = InfoBtn + "/RedPoint";
     {
@@ -259,7 +259,6 @@ TEST(Withdrawal, ThePayeeButtonsRedDotStaysClearedAfterAKill) {
     EXPECT_FALSE(Shown(again, dot));
     again.Send("quit");
     again.Wait();
-    fs::remove_all(dir);
 }
 
 TEST(Withdrawal, TheTutorialsWithdrawalStepOpensTheWithdrawalScreen) {
