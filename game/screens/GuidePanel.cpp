@@ -68,8 +68,14 @@ void GuidePanel::Refresh() {
         }
         SetTipPos();
         setHeight(step.WindowHeight);
-        if (engine::Node* box = ctx.BoxNode(); box && window)
+        if (engine::Node* box = ctx.BoxNode(); box && window) {
             window->SetWorldPosition({0, box->WorldPosition().Y + 4, 0});
+            // The box is drawn larger or smaller on some screen shapes: the row's window grows
+            // and shrinks with it, so it frames the box whatever its scale.
+            engine::Node* frame = box->Parent() ? box->Parent()->Find("HeZiBack") : nullptr;
+            const float scale = FitWindow(frame ? frame : box);
+            setHeight(step.WindowHeight * scale);
+        }
         break;
     case Rules::Target::WithdrawButton: {
         engine::Node* target = Hub() ? Hub()->Anchor("GoldGetBtn") : nullptr;
@@ -113,10 +119,10 @@ void GuidePanel::Refresh() {
     }
 }
 
-void GuidePanel::FitWindow(engine::Node* target) {
+float GuidePanel::FitWindow(engine::Node* target) {
     engine::Node* window = MaskRect.Get();
     engine::Node* space = window ? window->Parent() : nullptr;
-    if (!target || !space) return;
+    if (!target || !space) return 1;
     // The target's sides in the window's own space; the window keeps its centre and takes the
     // width that holds the target with a little room.
     const engine::Rect r = target->LocalRect();
@@ -129,6 +135,7 @@ void GuidePanel::FitWindow(engine::Node* target) {
     }
     const float centre = window->LocalPosition().X;
     window->SetSize({Rules::FittedWidth(left, right, centre), window->Size().Y});
+    return r.W > 0 ? (right - left) / r.W : 1;
 }
 
 void GuidePanel::Click() {
