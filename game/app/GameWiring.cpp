@@ -12,7 +12,9 @@
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
+#include "game/rewards/GoldWithdrawal.h"
 #include "game/rewards/RankingComponents.h"
+#include "game/rewards/RemovalReward.h"
 #include "game/rewards/RewardComponents.h"
 #include "game/rewards/WithdrawalComponents.h"
 #include "game/screens/ScreenComponents.h"
@@ -72,7 +74,12 @@ GameStart::StartupSteps MakeGameSteps() {
         if (UIManager* ui = UIManager::Instance()) ui->ShowPanel("MainPanel");
     };
     s.IsInitDone = [] { return UserManager::Instance().IsInitDone; };
-    s.RequestInit = [] { RequestManager::Instance().Init(); };
+    s.RequestInit = [] {
+        RequestManager::Instance().Init();
+        // What a killed game left unanswered goes out again, now that its answers can be shown.
+        GoldWithdrawal::ResumeKept();
+        RemovalReward::ResumeKept();
+    };
     s.SaveData = [] { UserManager::Instance().SaveData(); };
     return s;
 }

@@ -58,7 +58,9 @@ TEST_F(HttpManagerTest, AnsweredFirstTimeIsOneExchangeWithTheIdentificationHeade
     EXPECT_EQ(*seen[0].Header("Content-Type"), "application/json;charset=utf-8");
 
     EXPECT_TRUE(Log.HasDev("RequestAsync ==> url:" + Url() + R"( json:{"ver-code":"100"})"));
-    EXPECT_TRUE(Log.HasDev("RequestAsync Result ==> url:" + Url() + " json:" + answer));
+    // (the identity in it only shortened)
+    EXPECT_TRUE(Log.HasDev("RequestAsync Result ==> url:" + Url() +
+                           R"x( json:{"bizCode":"SUC-CODE","bizResp":{"squUuid":"u…(2)"}})x"));
     EXPECT_TRUE(Log.Errors().empty());
 }
 

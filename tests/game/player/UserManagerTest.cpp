@@ -244,7 +244,8 @@ TEST_F(PlayerTest, StoredRecordWithoutSignCountIsAFirstStartAndIsKeptAside) {
         EXPECT_EQ(HostCalls, (std::vector<std::string>{"getGroupCode", "getIDCode"}));
         EXPECT_EQ(users.UserData->SignCount, "group-9");
         EXPECT_EQ(users.UserData->UUId, "host-id-1");
-        EXPECT_EQ(AnswerEveryStep(), (std::vector<std::string>{"Register", "Clear", "Config"}));
+        // The record was lost, not the account: registration finds it again, and it is not cleared.
+        EXPECT_EQ(AnswerEveryStep(), (std::vector<std::string>{"Register", "Config"}));
         EXPECT_TRUE(users.IsInitDone);
         EXPECT_EQ(StoredRecord()->Coin, 50);
     }
