@@ -56,6 +56,16 @@ uint64_t RequestMemory::Digest(std::string_view a, std::string_view b) {
     return hash;
 }
 
+// Short digests keep the row small: 48 bits tell a player's last requests apart (two of 256 ids
+// share one with odds of about 1 in 10^10), and 32 bits tell another body from the same one.
+uint64_t RequestMemory::KeyOf(std::string_view requestId) {
+    return Digest(requestId) >> 16;
+}
+
+uint64_t RequestMemory::BodyOf(std::string_view endpoint, std::string_view body) {
+    return Digest(endpoint, body) >> 32;
+}
+
 std::string RequestMemory::Compact(const Json& answer, int64_t made) {
     // The envelope is the same on every answer of the service; only what varies is kept.
     auto keysAre = [&](std::initializer_list<const char*> keys) {
@@ -150,19 +160,19 @@ RequestMemory RequestMemory::Load(SqlConnection& sql, int64_t playerId, int keep
 
 std::optional<RequestMemory::Recalled>
 RequestMemory::Recall(std::string_view requestId, std::string_view endpoint, std::string_view body) const {
-    const uint64_t key = Digest(requestId);
+    const uint64_t key = KeyOf(requestId);
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
         if (it->Key != key) continue;
         Json answer = Decompact(it->Answer, it->Made);
         if (answer.is_discarded()) return std::nullopt;  // cannot happen with what Keep writes
-        return Recalled{it->Body == Digest(endpoint, body), std::move(answer)};
+        return Recalled{it->Body == BodyOf(endpoint, body), std::move(answer)};
     }
     return std::nullopt;
 }
 
 void RequestMemory::Keep(SqlConnection& sql, std::string_view requestId, std::string_view endpoint,
                          std::string_view body, const Json& answer) {
-    _entries.push_back(Entry{Digest(requestId), Digest(endpoint, body), _now, Compact(answer, _now)});
+    _entries.push_back(Entry{KeyOf(requestId), BodyOf(endpoint, body), _now, Compact(answer, _now)});
     if (_entries.size() > size_t(_keep)) _entries.erase(_entries.begin(), _entries.end() - _keep);
     sql.Exec("INSERT INTO request_memory (player_id, answers) VALUES ($1, $2)"
              " ON CONFLICT (player_id) DO UPDATE SET answers = $2",

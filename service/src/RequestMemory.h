@@ -65,6 +65,8 @@ public:
     static Json Decompact(std::string_view compact, int64_t made);
 
     static uint64_t Digest(std::string_view a, std::string_view b = {});
+    static uint64_t KeyOf(std::string_view requestId);                         // 48 bits of its digest
+    static uint64_t BodyOf(std::string_view endpoint, std::string_view body);  // 32 bits
 
     const std::vector<Entry>& Entries() const { return _entries; }
 
