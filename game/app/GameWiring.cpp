@@ -101,6 +101,8 @@ void ConfigureGame(const BootOptions& options) {
     UserManager::Instance().OpenStore(options.DataDir);
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
     if (options.MaxAnswerBytes) HttpManager::Instance().SetMaxAnswerBytes(options.MaxAnswerBytes);
+    if (options.ServiceTimeoutSeconds > 0)
+        HttpManager::Instance().SetTimeouts(options.ServiceTimeoutSeconds, HttpManager::UrlTimeoutSeconds);
     RequestManager::Instance().SetServiceOrigin(options.ServiceUrl);
     UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
     UserManager::Instance().SetMessageBox(std::make_shared<UIMessageBox>());
