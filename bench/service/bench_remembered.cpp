@@ -10,6 +10,7 @@
 //
 // It starts its own PostgreSQL server (tests/service/pg-cluster.sh, without durable syncs: sizes
 // do not depend on them) and puts the SQLite files in /dev/shm when it exists.
+#include "bench/service/ShellCommand.h"
 #include "service/src/PgConnection.h"
 #include "service/src/PlayerStore.h"
 #include "service/src/ServiceHandler.h"
@@ -42,18 +43,7 @@ bool IsBase(const std::string& table) {
     return false;
 }
 
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
+using benchsupport::Run;
 
 std::string Uuid(std::mt19937_64& rng) {
     static const char* hex = "0123456789abcdef";

@@ -140,8 +140,7 @@ std::string HttpManager::MaskedForLog(const std::string& json) {
     // show that they were sent, never what they are. Every request carries the player's
     // identity, and registration answers it: shortened.
     if (json.find('{') == std::string::npos) return json;
-    if (game::JsonDeeperThan(json))
-        return "(" + std::to_string(json.size()) + " bytes nested too deep to show)";
+    if (game::JsonDeeperThan(json)) return std::to_string(json.size()) + " bytes nested too deep to show";
     auto j = nlohmann::ordered_json::parse(json, nullptr, false);
     if (!j.is_object()) return json;
     const auto before = j;

@@ -77,13 +77,13 @@ std::string RequestMemory::Compact(const Json& answer, int64_t made) {
     };
     if (keysAre({"bizMsg", "bizCode", "Time", "bizResp"}) && answer["bizMsg"] == "" &&
         answer["bizCode"] == SuccessCode)
-        return "=" + Dump(answer["bizResp"]);
+        return std::string(1, '=').append(Dump(answer["bizResp"]));
     if (keysAre({"bizMsg", "bizCode", "Time"})) {
         const std::string& code = answer["bizCode"].get_ref<const std::string&>();
         const std::string& message = answer["bizMsg"].get_ref<const std::string&>();
         if (!code.empty() && code != SuccessCode && code.find_first_of(" \n") == std::string::npos &&
             message.find('\n') == std::string::npos)
-            return "!" + code + " " + message;
+            return std::string(1, '!').append(code).append(1, ' ').append(message);
     }
     return Dump(answer);  // anything else whole (a JSON text has no line break outside its strings)
 }
