@@ -105,6 +105,7 @@ private:
 
 struct Sizes {
     std::map<std::string, int64_t> Tables;  // table (with its indexes and toast) -> bytes
+    int64_t RowBytes = -1;                  // what one player's remembered answers hold; -1: no such table
     int64_t Remembering() const {
         int64_t sum = 0;
         for (const auto& [table, bytes] : Tables)
@@ -119,9 +120,20 @@ struct Sizes {
     }
 };
 
+// The average length of a player's remembered answers, where the layout keeps them in one row.
+int64_t RowBytes(service::SqlConnection& sql) {
+    try {
+        return sql.Query("SELECT coalesce(sum(length(answers)) / nullif(count(*), 0), 0) FROM request_memory")
+            .Int(0, 0);
+    } catch (const service::StoreError&) {
+        return -1;
+    }
+}
+
 Sizes SqliteSizes(const std::string& file) {
     service::SqliteConnection sql(file);
     Sizes sizes;
+    sizes.RowBytes = RowBytes(sql);
     // Indexes count towards their table.
     service::SqlRows rows = sql.Query("SELECT coalesce(m.tbl_name, d.name), sum(d.pgsize) FROM dbstat d"
                                       " LEFT JOIN sqlite_schema m ON m.name = d.name GROUP BY 1");
@@ -133,6 +145,7 @@ Sizes SqliteSizes(const std::string& file) {
 Sizes PostgresSizes(const std::string& uri) {
     service::PgConnection sql(uri);
     Sizes sizes;
+    sizes.RowBytes = RowBytes(sql);
     service::SqlRows rows = sql.Query("SELECT c.relname, pg_total_relation_size(c.oid) FROM pg_class c"
                                       " JOIN pg_namespace n ON n.oid = c.relnamespace"
                                       " WHERE c.relkind = 'r' AND n.nspname = current_schema()");
@@ -247,15 +260,17 @@ int main(int argc, char** argv) {
     Run("'" + script + "' stop '" + cluster + "'");
     fs::remove_all(dir);
 
-    std::printf("\n| Store | Load | Sizes | Remembering tables | Bytes per player | Whole database | "
-                "Requests/s | Refused |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf("\n| Store | Load | Sizes | Remembering tables | Bytes per player | Row of a player | Whole "
+                "database | "
+                "Requests/s | Refused |\n|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& r : rows) {
         std::string tables;
         for (const auto& [table, bytes] : r.Measured.Tables)
             if (!IsBase(table)) tables += (tables.empty() ? "" : ", ") + table;
-        std::printf("| %s | %s | %s | %s | %lld | %lld kB | %.0f | %lld |\n", r.Store.c_str(), r.Load.c_str(),
-                    r.When.c_str(), tables.empty() ? "none" : tables.c_str(),
-                    static_cast<long long>(r.Measured.Remembering() / r.Players),
+        const std::string row = r.Measured.RowBytes < 0 ? "-" : std::to_string(r.Measured.RowBytes);
+        std::printf("| %s | %s | %s | %s | %lld | %s | %lld kB | %.0f | %lld |\n", r.Store.c_str(),
+                    r.Load.c_str(), r.When.c_str(), tables.empty() ? "none" : tables.c_str(),
+                    static_cast<long long>(r.Measured.Remembering() / r.Players), row.c_str(),
                     static_cast<long long>(r.Measured.All() / 1024),
                     r.Seconds > 0 ? double(r.Requests) / r.Seconds : 0.0, static_cast<long long>(r.Errors));
     }

@@ -95,7 +95,7 @@ private:
         static const std::string commit("Q\0\0\0\x0b"
                                         "COMMIT\0",
                                         12);
-        std::string tail;  // the end of what went up last, for a message split over two reads
+        std::string tail;  // the end of what went up before, for a message split over two reads
         bool cutting = false;
         char buffer[16384];
         while (!_stopping) {
@@ -104,12 +104,13 @@ private:
             if (fds[0].revents) {
                 ssize_t n = ::read(client, buffer, sizeof buffer);
                 if (n <= 0 || !WriteAll(upstream, buffer, size_t(n))) break;
-                tail += std::string(buffer, size_t(n));
-                if (_cut && tail.find(commit) != std::string::npos) {
+                // (the tail is shorter than the message: a match holds bytes of this read)
+                std::string window = tail + std::string(buffer, size_t(n));
+                if (_cut && window.find(commit) != std::string::npos) {
                     _cut = false;
                     cutting = true;
                 }
-                if (tail.size() > commit.size()) tail.erase(0, tail.size() - commit.size());
+                tail = window.substr(window.size() > commit.size() - 1 ? window.size() - (commit.size() - 1) : 0);
             }
             if (fds[1].revents) {
                 ssize_t n = ::read(upstream, buffer, sizeof buffer);
