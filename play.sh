@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and opens the game window with its embedded service.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
+./scripts/install-deps.sh play
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target shelfmatch
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]]; then

@@ -51,6 +51,7 @@ function(sm_test name)
   endif()
   add_executable(${name} ${srcs} "${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")  # tests/support/...
   target_compile_definitions(${name} PRIVATE
     SHELFMATCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SHELFMATCH_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -11,6 +11,7 @@ fast: a service whose workers the slow clients hold answers few or none.
 import argparse
 import json
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -37,19 +38,38 @@ def post(port, body, code, timeout=1.0):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("--slow", type=int, default=8)
-    parser.add_argument("--seconds", type=float, default=12.0)
-    parser.add_argument("--every", type=float, default=2.0)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program", help="a shelfmatch-service program")
+    parser.add_argument("--slow", type=int, default=8, help="slow connections (default 8)")
+    parser.add_argument("--seconds", type=float, default=12.0, help="length of the run (default 12)")
+    parser.add_argument("--every", type=float, default=2.0, help="seconds between a slow client's lines (default 2)")
     args = parser.parse_args()
 
     folder = tempfile.mkdtemp(prefix="shelfmatch-slow-")
-    service = subprocess.Popen([args.program, "--port", "0", "--db", os.path.join(folder, "players.db")],
-                               stdout=subprocess.PIPE, text=True)
-    line = service.stdout.readline()
-    port = int(line.split("://")[1].split(":")[1].split(" ")[0])
+    service = None
+    try:
+        service = subprocess.Popen([args.program, "--port", "0", "--db", os.path.join(folder, "players.db")],
+                                   stdout=subprocess.PIPE, text=True)
+        line = service.stdout.readline()
+        if "://" not in line:
+            print(f"slow_clients: {args.program} did not start: {line.strip() or 'no output'}", file=sys.stderr)
+            return 1
+        port = int(line.split("://")[1].split(":")[1].split(" ")[0])
+        measure(args, port)
+        return 0
+    finally:
+        # The service and its folder go however the run ends (an error, Ctrl-C).
+        if service is not None and service.poll() is None:
+            service.terminate()
+            try:
+                service.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                service.kill()
+                service.wait()
+        shutil.rmtree(folder, ignore_errors=True)
 
+
+def measure(args, port):
     # Register through the register endpoint (the listing below needs an identity).
     body = {"ver-code": "100", "squ-uuid": "slow-probe-device"}
     data = json.dumps(body).encode()
@@ -99,8 +119,6 @@ def main():
         time.sleep(0.2)
     for t in slow:
         t.join()
-    service.terminate()
-    service.wait()
     latencies.sort()
     median = latencies[len(latencies) // 2] if latencies else float("nan")
     slowest = latencies[-1] if latencies else float("nan")

@@ -10,11 +10,13 @@ cd "$(dirname "$0")/../.."
 BIN=${1:-build/release/platform/desktop/shelfmatch}
 SECONDS_IDLE=${2:-10}
 [ -x "$BIN" ] || { echo "no game binary at $BIN (build the release preset first)"; exit 1; }
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/install-deps.sh installs it)"; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (scripts/install-deps.sh play installs it)"; exit 1; }
 TICK=$(getconf CLK_TCK)
 
+data=""
+trap '[ -z "$data" ] || rm -rf "$data"' EXIT
 measure() {
-  local driver=$1 data pid t0 t1 s0 s1 hwm
+  local driver=$1 pid t0 t1 s0 s1 hwm
   data=$(mktemp -d)
   # The window opens on a virtual 1080x1920 screen; no sound card: the dummy audio driver.
   env SDL_AUDIODRIVER=dummy ${driver:+SDL_RENDER_DRIVER=$driver} \

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,13 @@ namespace {
 
 // Bumped when the table layout changes; a store written by a later layout is still read as is.
 constexpr int StoreFormatVersion = 1;
+
+// What the write-ahead log may hold before it is copied into the database and started over.
+// Every save appends the pages it changed (one 64 KiB page for the player record), and SQLite's
+// own default of 1,000 pages let the log grow to 64 MiB over a long session. Checkpointing every
+// few saves costs one more sync of the database file each time; the commit of each save stays
+// as durable as before.
+constexpr long long LogBudgetBytes = 512 * 1024;
 
 std::string Stamp() {
     std::time_t now = std::time(nullptr);
@@ -148,6 +156,18 @@ SettingsStore::OpenOutcome SettingsStore::TryOpen(const fs::path& file, std::str
     }
     // FULL: a commit is on disk when Save returns, not just safe from a crash of this process.
     if ((rc = Exec(_db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+    // Keep the log within its budget: a checkpoint once it holds that many pages (run by the
+    // save that reaches it, after its commit), and the file cut back to the budget when the
+    // log starts over. Both are settings of this connection, so an existing store gets them too
+    // and a log grown long before shrinks after its next few saves.
+    std::string pageSize;
+    if ((rc = Exec(_db, "PRAGMA page_size", &pageSize)) != SQLITE_OK) return fail(rc);
+    const long long logFrame = std::max(512LL, std::atoll(pageSize.c_str())) + 24;  // page + frame header
+    const std::string checkpointEvery =
+        "PRAGMA wal_autocheckpoint=" + std::to_string(std::max(1LL, LogBudgetBytes / logFrame));
+    if ((rc = Exec(_db, checkpointEvery.c_str())) != SQLITE_OK) return fail(rc);
+    const std::string logLimit = "PRAGMA journal_size_limit=" + std::to_string(LogBudgetBytes);
+    if ((rc = Exec(_db, logLimit.c_str())) != SQLITE_OK) return fail(rc);
     std::string check;
     if ((rc = Exec(_db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {

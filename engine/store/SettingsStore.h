@@ -1,7 +1,9 @@
 // Stored settings: a string key-value store kept in one SQLite file in the player's data
 // directory. Set/Delete change the values at once in memory; Save() makes them durable in one
 // commit, so a crash or power cut at any moment leaves either the old or the new values.
-// The values are read once, at Open: the game is the file's only writer.
+// The values are read once, at Open: the game is the file's only writer. The write-ahead log is
+// copied back into the file every few saves, so the two stay well under a megabyte however long
+// the game is played.
 #pragma once
 
 #include <filesystem>

@@ -18,6 +18,7 @@ struct HttpManager::Core {
     std::size_t MaxAnswerBytes = DefaultMaxAnswerBytes;
     int InFlight = 0;  // requests whose callback has not run yet (main thread only)
     std::shared_ptr<NetHost> Host;
+    bool ToldNoSuchPath = false;  // the line about a service answering 404 is written once
 };
 
 // One request from its start until its callback has run; each attempt reuses it.
@@ -185,10 +186,19 @@ void HttpManager::Attempt(const std::shared_ptr<Core>& core, const std::shared_p
             if (pending->Done) pending->Done(&response.Text, &response.Bytes);
             return;
         }
-        if (pending->ToService)
+        if (pending->ToService) {
             DebugUtil::LogError("RequestAsync Fail ==> url:" + pending->Url + " error:" + response.Error +
                                 " requestCount:" + std::to_string(pending->RequestCount));
-        else
+            // A service that has no such path is most often one whose address was given with a
+            // path: the game adds "/goods/..." to the origin itself.
+            std::shared_ptr<Core> alive = weak.lock();
+            if (response.Status == 404 && alive && !alive->ToldNoSuchPath) {
+                alive->ToldNoSuchPath = true;
+                DebugUtil::LogError(
+                    "The game service answered 404 (no such path) for " + pending->Url +
+                    ": its address must be the origin alone (http://host:port), without a path");
+            }
+        } else
             DebugUtil::LogError("RequestAsync Fail ==> url:" + pending->Url + " error:" + response.Error);
         --pending->RequestCount;
         std::shared_ptr<Core> alive = weak.lock();

@@ -2,6 +2,7 @@
 
 #include "game/rewards/PMDLines.h"
 #include "game/rewards/TemplateRef.h"
+#include "game/rewards/TickerBackdrop.h"
 #include "game/ui/UIUtil.h"
 
 #include "engine/ui/Image.h"
@@ -97,4 +98,9 @@ void PMDPro::ShowAll() {
         bg->SetAlpha(isShowAll ? BGAlphaAll : _bgAlpha);
     }
     if (engine::Button* more = MoreBtn.Get()) more->GetNode()->SetLocalScale({1, isShowAll ? -1.f : 1.f, 1});
+    // Opened, it is a modal list: a solid ground over the screen's dim.
+    engine::Handle<PMDPro> self(this);
+    TickerBackdrop::Set(*GetNode(), BG.Get(), isShowAll, [self] {
+        if (self && self->isShowAll) self->ShowAll();
+    });
 }

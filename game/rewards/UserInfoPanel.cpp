@@ -48,7 +48,7 @@ void UserInfoPanel::Init() {
         if (auto* email = InputEmail.Get()) email->SetText(stored->Email);
         if (auto* number = InputNumber.Get()) number->SetText(stored->Number);
     }
-    if (auto* area = InputAreaNumber.Get()) area->SetText("+" + ctx.PhoneAreaNumber());
+    if (auto* area = InputAreaNumber.Get()) area->SetText(std::string("+").append(ctx.PhoneAreaNumber()));
     SetToggles();
     ApplyRules();
 }

@@ -127,6 +127,8 @@ bool GameScreenContext::Shuffle(std::function<void()> done) {
 void GameScreenContext::BuySlot() {
     auto& logic = MainLogicManager::Instance();
     logic.SetHeZiAddState();
+    // The slot bought is there at once, not only from the next level on.
+    logic.ShowLastSlot(true);
     if (logic.Game) logic.Game->SetHeZiAdd();
 }
 CellInfo* GameScreenContext::GuideCell() {

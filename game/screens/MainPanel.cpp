@@ -15,6 +15,7 @@
 #include "engine/ui/GraphicTweens.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 namespace Rules = MainScreenRules;
@@ -113,6 +114,10 @@ void MainPanel::Init() {
         if (PMDObj) hub->SetAnchor(*this, "PMDObj", PMDObj.Get());
     }
 
+    _goldRoll = CounterRoll::On(GoldText.Get(), true,
+                                [](double gold) { return UIUtil::GoldFormat(PlainNumber(gold)); });
+    _coinRoll = CounterRoll::On(CoinText.Get(), false,
+                                [](double coin) { return std::to_string(std::llround(coin)); });
     RefreshGold(false, 0);
     RefreshCoin(false, 0);
     UIUtil::SetObjectActive(InfoRedPoints.Get(), ctx.User().InfoRedPointIsShow);
@@ -149,16 +154,17 @@ void MainPanel::Update(float dt) {
 // ------------------------------------------------------------------ balances
 
 void MainPanel::RefreshGold(bool isShowTip, double addGold) {
-    if (engine::Label* text = GoldText.Get())
-        text->SetText(UIUtil::GoldFormat(PlainNumber(Ctx().User().Gold)));
+    // A gain counts up as the bills flying to the counter land.
+    if (CounterRoll* roll = _goldRoll.Get()) roll->Show(Ctx().User().Gold, isShowTip && addGold > 0);
     if (!isShowTip) return;
     RefreshGoldGetTip();
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
     Pulse(ParentOf(GoldImage.Get()), GoldImage.Get(), GoldText.Get(),
-          "+" + UIUtil::GoldFormat(PlainNumber(addGold)));
+          std::string("+").append(UIUtil::GoldFormat(PlainNumber(addGold))));
 }
 
 void MainPanel::RefreshCoin(bool isShowTip, double addCoin) {
-    if (engine::Label* text = CoinText.Get()) text->SetText(std::to_string(Ctx().User().Coin));
+    if (CounterRoll* roll = _coinRoll.Get()) roll->Show(Ctx().User().Coin, isShowTip && addCoin > 0);
     if (!isShowTip) return;
     Pulse(ParentOf(CoinImage.Get()), CoinImage.Get(), CoinText.Get(), Rules::CoinGainText(addCoin));
 }

@@ -140,19 +140,37 @@ std::string Automation::Execute(const std::string& rawLine) {
                 engine::Rect r = ScreenRect(*n);
                 answer = Tap(r.X + r.W / 2, r.Y + r.H / 2);
             }
-        } else if (cmd == "tapcell") {
+        } else if (cmd == "tapcell" || cmd == "findcell") {
             double v = -1;
             engine::Node* n = nullptr;
             if (ParseFloat(rest, v) && v >= 0 && v < 1e6) {
                 if (_hooks.CellNode) n = _hooks.CellNode(static_cast<int>(v));
             }
-            if (!n)
+            if (!n) {
                 answer = Fail("no board cell " + rest);
-            else if (!n->ActiveInHierarchy())
+            } else if (cmd == "findcell") {
+                engine::Rect r = ScreenRect(*n);
+                answer = {{"ok", true},        {"active", n->ActiveInHierarchy()},
+                          {"name", n->Name()}, {"x", r.X},
+                          {"y", r.Y},          {"w", r.W},
+                          {"h", r.H}};
+            } else if (!n->ActiveInHierarchy()) {
                 answer = Fail("cell is not shown: " + rest);
-            else {
+            } else {
                 engine::Rect r = ScreenRect(*n);
                 answer = Tap(r.X + r.W / 2, r.Y + r.H / 2);
+            }
+        } else if (cmd == "hit") {
+            std::istringstream in(rest);
+            std::string xs, ys;
+            in >> xs >> ys;
+            double x, y;
+            if (!ParseFloat(xs, x) || !ParseFloat(ys, y)) {
+                answer = Fail("hit needs X Y");
+            } else {
+                engine::Node* hit =
+                    engine::EventSystem::Instance().HitTest({static_cast<float>(x), static_cast<float>(y)});
+                answer = {{"ok", true}, {"hit", hit ? nlohmann::json(hit->Name()) : nlohmann::json(nullptr)}};
             }
         } else if (cmd == "tapxy") {
             std::istringstream in(rest);
@@ -205,14 +223,17 @@ std::string Automation::Execute(const std::string& rawLine) {
         } else if (cmd == "show") {
             std::string panel = rest.substr(0, rest.find(' '));
             std::string arg = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
-            std::string error = "no panel opener";
+            std::string message;
             if (panel.empty()) {
                 answer = Fail("show needs a panel name");
-            } else if (_hooks.ShowPanel && _hooks.ShowPanel(panel, arg, error)) {
+            } else if (!_hooks.ShowPanel) {
+                answer = Fail("no panel opener");
+            } else if (_hooks.ShowPanel(panel, arg, message)) {
                 if (_hooks.RunFrames) _hooks.RunFrames(1);
                 answer = {{"ok", true}, {"panel", panel}};
+                if (!message.empty()) answer["note"] = message;
             } else {
-                answer = Fail(error);
+                answer = Fail(message);
             }
         } else if (cmd == "screenshot") {
             if (rest.empty())
@@ -221,6 +242,8 @@ std::string Automation::Execute(const std::string& rawLine) {
                 answer = {{"ok", true}, {"file", rest}};
             else
                 answer = Fail("cannot write " + rest);
+        } else if (cmd == "draw") {
+            answer = _hooks.Draw && _hooks.Draw() ? nlohmann::json{{"ok", true}} : Fail("cannot draw");
         } else if (cmd == "quit") {
             _quit = true;
             if (_hooks.Quit) _hooks.Quit();

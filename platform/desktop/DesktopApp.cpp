@@ -163,6 +163,10 @@ int RunDesktop(int argc, char** argv) {
             render();
             return renderer && renderer->SaveScreenshot(file);
         },
+        [&] {
+            render();
+            return renderer != nullptr;
+        },
         [&](const std::string& json) { return host.Deliver && host.Deliver(json); },
         [&](const std::string& text) { TypeText(text); },
         [&] { quit = true; },

@@ -151,6 +151,7 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         }
     }
     o = cli;
+    if (o.Help) return true;  // the usage only: no data folder made or read
     if (o.DataDir.empty()) o.DataDir = DefaultDataDir();
     std::error_code ec;
     std::filesystem::create_directories(o.DataDir, ec);

@@ -66,8 +66,13 @@ void WireGameAutomation(Automation& automation, const DesktopHostSetup& host) {
             pending.push_back("start-up");
         return pending;
     };
-    hooks.ShowPanel = [](const std::string& panel, const std::string& arg, std::string& error) {
-        return PanelOpeners::Open(panel, arg, error);
+    hooks.ShowPanel = [](const std::string& panel, const std::string& arg, std::string& message) {
+        if (!PanelOpeners::Open(panel, arg, message)) return false;
+        // A new player's tutorial draws its hand and bubble over every panel.
+        UIManager* ui = UIManager::Instance();
+        if (panel != "GuidePanel" && ui && ui->IsOpen("GuidePanel"))
+            message = "the tutorial (GuidePanel) is drawn over " + panel;
+        return true;
     };
 
     if (host.State) automation.AddStatePart("host", host.State);

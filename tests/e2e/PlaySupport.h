@@ -6,6 +6,7 @@
 #include "GameProcess.h"
 
 #include "engine/store/SettingsStore.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,12 +18,9 @@
 
 namespace play {
 
-inline std::filesystem::path TempDir(const std::string& name) {
-    auto p =
-        std::filesystem::temp_directory_path() / ("shelfmatch-e2e-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p;
+// A fresh data folder, removed when the test ends however it ends.
+inline ScratchDir TempDir(const std::string& name) {
+    return ScratchDir("e2e-" + name);
 }
 
 inline nlohmann::json State(GameProcess& game, const std::string& part) {

@@ -1,4 +1,5 @@
 #include "GameProcess.h"
+#include "PlaySupport.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,17 +10,10 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-fs::path TempDir(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("shelfmatch-e2e-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-}  // namespace
+using play::TempDir;
 
 TEST(Automation, AnswersEveryLineAndSurvivesBadCommands) {
-    fs::path dir = TempDir("commands");
+    const auto dir = TempDir("commands");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     for (const char* bad : {"bogus", "frames", "frames -3", "frames 1e99", "tap", "tap No/Such/Node",
@@ -35,11 +29,39 @@ TEST(Automation, AnswersEveryLineAndSurvivesBadCommands) {
     EXPECT_TRUE(game.Send("state").value("ok", false));
     EXPECT_TRUE(game.Send("quit").value("ok", false));
     EXPECT_EQ(game.Wait(), 0);
-    fs::remove_all(dir);
+}
+
+// `show` opens any panel, says when a new player's tutorial covers it, and answers a name that is
+// no panel with the names there are.
+TEST(Automation, ShowSaysWhatCoversThePanelAndNamesThePanelsThereAre) {
+    const auto dir = TempDir("show");
+    {
+        GameProcess game(dir / "data");
+        ASSERT_TRUE(game.Ready());
+        ASSERT_TRUE(game.Send("settle").value("settled", false));
+        const auto covered = game.Send("show DaoJuGetPanel 2");
+        EXPECT_TRUE(covered.value("ok", false)) << covered.dump();
+        EXPECT_NE(covered.value("note", "").find("GuidePanel"), std::string::npos) << covered.dump();
+
+        const auto wrong = game.Send("show Nope");
+        EXPECT_FALSE(wrong.value("ok", true));
+        for (const char* panel : {"DaoJuGetPanel", "RankingPanel", "SettingPanel", "UserInfoPanel"})
+            EXPECT_NE(wrong.value("error", "").find(panel), std::string::npos) << wrong.dump();
+        game.Send("quit");
+        game.Wait();
+    }
+    play::EditRecord(dir / "data", [](nlohmann::json& r) { r["GuideIndex"] = 6; });
+    GameProcess game(dir / "data");
+    ASSERT_TRUE(game.Ready());
+    ASSERT_TRUE(game.Send("settle").value("settled", false));
+    const auto alone = game.Send("show DaoJuGetPanel 2");
+    EXPECT_TRUE(alone.value("ok", false)) << alone.dump();
+    EXPECT_FALSE(alone.contains("note")) << alone.dump();
+    game.Send("quit");
 }
 
 TEST(Automation, ScreenshotIsADesignSizedPicture) {
-    fs::path dir = TempDir("shot");
+    const auto dir = TempDir("shot");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     game.Send("frames 60");
@@ -51,13 +73,12 @@ TEST(Automation, ScreenshotIsADesignSizedPicture) {
     EXPECT_EQ(s->h, 1920);
     SDL_FreeSurface(s);
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 // A picture that could not be written is a failure, never an "ok": a full disk (/dev/full takes
 // no byte), a folder that is not there.
 TEST(Automation, AScreenshotThatCannotBeWrittenAnswersNotOk) {
-    fs::path dir = TempDir("shot-fail");
+    const auto dir = TempDir("shot-fail");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     game.Send("frames 2");
@@ -68,7 +89,6 @@ TEST(Automation, AScreenshotThatCannotBeWrittenAnswersNotOk) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
     EXPECT_TRUE(game.Send("screenshot " + (dir / "fine.png").string()).value("ok", false));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(Automation, ARewardedVideoReportsItsOutcomeToTheGame) {
@@ -77,7 +97,7 @@ TEST(Automation, ARewardedVideoReportsItsOutcomeToTheGame) {
         bool Completed;
     } cases[] = {{"complete", true}, {"error", false}};
     for (auto& c : cases) {
-        fs::path dir = TempDir(std::string("video-") + c.Outcome);
+        const auto dir = TempDir(std::string("video-") + c.Outcome);
         GameProcess game(dir / "data", {"--video-seconds", "1", "--video-outcome", c.Outcome});
         ASSERT_TRUE(game.Ready());
         game.Send("wait 2");
@@ -87,6 +107,5 @@ TEST(Automation, ARewardedVideoReportsItsOutcomeToTheGame) {
         EXPECT_EQ(game.Send("state video")["state"]["video"], (nlohmann::json{{"completed", c.Completed}}))
             << c.Outcome;
         game.Send("quit");
-        fs::remove_all(dir);
     }
 }

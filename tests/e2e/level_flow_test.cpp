@@ -55,7 +55,7 @@ int OnTable(const nlohmann::json& board) {
 }  // namespace
 
 TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
-    fs::path dir = TempDir("won");
+    const auto dir = TempDir("won");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     Settle(game);
@@ -83,11 +83,10 @@ TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
     EXPECT_EQ(Player(game)["GuideIndex"], 6);
     EXPECT_FALSE(IsOpen(game, "GuidePanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
-    fs::path dir = TempDir("lost");
+    const auto dir = TempDir("lost");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
     GameProcess game(dir / "data", {"--video-seconds", "1"});
     ASSERT_TRUE(game.Ready());
@@ -118,7 +117,6 @@ TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
     EXPECT_FALSE(Player(game)["IsRevive"].get<bool>());
     EXPECT_FALSE(IsOpen(game, "PassLevelFailPanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
@@ -128,7 +126,7 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
     } cases[] = {{100, true}, {99, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Coins);
-        fs::path dir = TempDir("coins" + std::to_string(c.Coins));
+        const auto dir = TempDir("coins" + std::to_string(c.Coins));
         NewPlayer(dir / "data", [&](nlohmann::json& r) {
             r["Coin"] = c.Coins;
             r["Level"] = 3;
@@ -156,12 +154,11 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
             EXPECT_FALSE(IsOpen(game, "RevivePanel"));
         }
         game.Send("quit");
-        fs::remove_all(dir);
     }
 }
 
 TEST(LevelFlow, ToolsAreBoughtWithTheExactPriceAndUsedOncePerLevel) {
-    fs::path dir = TempDir("tools");
+    const auto dir = TempDir("tools");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Coin"] = 199; });
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -200,11 +197,10 @@ TEST(LevelFlow, ToolsAreBoughtWithTheExactPriceAndUsedOncePerLevel) {
     EXPECT_EQ(PopTipIds(game), std::vector<int>{85});
     EXPECT_FALSE(IsOpen(game, "DaoJuGetPanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, TheExtraSlotIsBoughtOnceAndItsSpotGoes) {
-    fs::path dir = TempDir("slot");
+    const auto dir = TempDir("slot");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Coin"] = 500; });
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -221,36 +217,51 @@ TEST(LevelFlow, TheExtraSlotIsBoughtOnceAndItsSpotGoes) {
     EXPECT_EQ(player["HeZiCount"], 8);
     EXPECT_FALSE(IsOpen(game, "HeZiAddPanel"));
     EXPECT_FALSE(game.Send("find " + spot)["active"].get<bool>());
+    // The slot bought is in the box at once, where the spot was, not from the next level on.
+    auto eighth = game.Send("find Main/Game/Board/Bottom/HeZi/8");
+    EXPECT_TRUE(eighth["active"].get<bool>()) << eighth.dump();
+    auto seventh = game.Send("find Main/Game/Board/Bottom/HeZi/7");
+    EXPECT_GT(eighth["x"].get<double>(), seventh["x"].get<double>() + seventh["w"].get<double>() / 2);
+    EXPECT_NEAR(eighth["y"].get<double>(), seventh["y"].get<double>(), 1.0);
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
+// Neither a plain quit nor a kill (the task killer, a flat battery) while the revive is on
+// offer escapes the loss: the next start is on the same full box with the same offer.
 TEST(LevelFlow, ALostLevelLeftUnansweredOffersTheReviveAgainAfterARestart) {
-    fs::path dir = TempDir("lost-restart");
-    NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
-    nlohmann::json lostBoard;
-    {
-        GameProcess game(dir / "data");
-        ASSERT_TRUE(game.Ready());
-        Settle(game);
-        LoseLevel(game);
-        lostBoard = Board(game);
-        game.Send("quit");
-        EXPECT_EQ(game.Wait(), 0);
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "quit");
+        const auto dir = TempDir(killed ? "lost-killed" : "lost-quit");
+        NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
+        nlohmann::json lostBoard;
+        {
+            GameProcess game(dir / "data");
+            ASSERT_TRUE(game.Ready());
+            Settle(game);
+            LoseLevel(game);
+            lostBoard = Board(game);
+            ASSERT_TRUE(IsOpen(game, "RevivePanel"));
+            if (killed) {
+                game.Kill();
+            } else {
+                game.Send("quit");
+                EXPECT_EQ(game.Wait(), 0);
+            }
+        }
+        GameProcess again(dir / "data");
+        ASSERT_TRUE(again.Ready());
+        Settle(again);
+        auto board = Board(again);
+        EXPECT_EQ(board["box"], lostBoard["box"]);
+        EXPECT_TRUE(board["fail"].get<bool>());
+        EXPECT_TRUE(IsOpen(again, "RevivePanel"));
+        EXPECT_FALSE(Player(again)["IsRevive"].get<bool>());
+        again.Send("quit");
     }
-    GameProcess again(dir / "data");
-    ASSERT_TRUE(again.Ready());
-    Settle(again);
-    auto board = Board(again);
-    EXPECT_EQ(board["box"], lostBoard["box"]);
-    EXPECT_TRUE(board["fail"].get<bool>());
-    EXPECT_TRUE(IsOpen(again, "RevivePanel"));
-    again.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
-    fs::path dir = TempDir("level3");
+    const auto dir = TempDir("level3");
     NewPlayer(dir / "data", [](nlohmann::json& r) {
         r["Level"] = 3;
         r["CellInfosLevel"] = 3;
@@ -282,5 +293,4 @@ TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
     EXPECT_EQ(board["level"], 3);
     EXPECT_GT(board["cells"].size(), 100u) << "a new level-3 board";
     game.Send("quit");
-    fs::remove_all(dir);
 }

@@ -22,7 +22,7 @@ std::vector<std::string> Names(GameProcess& game) {
 // twenty and adds five. Medals for the first three places, then numbers, on
 // rows alternating white and light blue.
 TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossARestart) {
-    fs::path dir = play::TempDir("ranking");
+    const auto dir = play::TempDir("ranking");
     std::vector<std::string> first;
     {
         service::GameService gameService;
@@ -72,7 +72,6 @@ TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossAResta
     game.Send("frames 2");
     EXPECT_FALSE(play::IsOpen(game, "RankingPanel")) << "closed at once";
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 // The first answer brings 14 lines: the ticker's eleventh line is read at position 10, with
@@ -195,7 +194,7 @@ TEST(Winners, AnEmptyStoreHidesTheStripTexts) {
 // The review is asked for when the confirmed rating reaches R2 (4 from the service): the fourth
 // star does, the third does not.
 TEST(Winners, TheFourthStarConfirmedOpensTheReviewTheThirdDoesNot) {
-    fs::path dir = play::TempDir("rate");
+    const auto dir = play::TempDir("rate");
     play::NewPlayer(dir / "data", [](nlohmann::json&) {});
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -221,7 +220,6 @@ TEST(Winners, TheFourthStarConfirmedOpensTheReviewTheThirdDoesNot) {
         EXPECT_EQ(play::State(game, "host")["reviewRequests"], reviews);
     }
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(Winners, GoldHiddenModeSendsNoMarqueeRequest) {

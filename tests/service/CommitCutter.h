@@ -110,7 +110,8 @@ private:
                     _cut = false;
                     cutting = true;
                 }
-                tail = window.substr(window.size() > commit.size() - 1 ? window.size() - (commit.size() - 1) : 0);
+                tail = window.substr(window.size() > commit.size() - 1 ? window.size() - (commit.size() - 1)
+                                                                       : 0);
             }
             if (fds[1].revents) {
                 ssize_t n = ::read(upstream, buffer, sizeof buffer);

@@ -4,8 +4,11 @@
 #include "service/src/StoreLayout.h"
 #include "tests/service/ServiceFixture.h"
 #include "tests/service/ServiceProcess.h"
+#include "tests/support/ScratchDir.h"
 
+#include <fstream>
 #include <thread>
+#include <vector>
 
 namespace servicetest {
 namespace {
@@ -131,6 +134,36 @@ TEST(DatabaseNameTest, PasswordsNeverReachALogLine) {
     EXPECT_FALSE(unreachable.Start(options));
     EXPECT_FALSE(unreachable.LastError().empty());
     EXPECT_EQ(unreachable.LastError().find("s3cret"), std::string::npos) << unreachable.LastError();
+}
+
+// A supervisor tells a start it should retry from one it should not: a command line or settings
+// file that is wrong exits 2 before anything starts; a start that fails exits 1.
+TEST(ServiceProgramTest, AWrongCommandLineOrSettingsFileExits2AndAFailedStart1) {
+    const ScratchDir dir("service-exit");
+    std::ofstream(dir / "typo.json") << R"({"WithdrawTreshold": 30})";
+    const std::string db = (dir / "players.db").string();
+    struct Case {
+        const char* Why;
+        std::vector<std::string> Arguments;  // after --port 0
+        int Status;
+    };
+    const Case cases[] = {
+        {"no database", {}, 2},
+        {"unknown option", {"--db", db, "--fast"}, 2},
+        {"threads out of range", {"--db", db, "--threads", "0"}, 2},
+        {"economy file with a misspelt setting", {"--db", db, "--economy", (dir / "typo.json").string()}, 2},
+        {"economy file missing", {"--db", db, "--economy", (dir / "none.json").string()}, 2},
+        {"database folder missing", {"--db", (dir / "none" / "players.db").string()}, 1},
+        {"certificate missing",
+         {"--db", db, "--cert", (dir / "cert.pem").string(), "--key", (dir / "key.pem").string()},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Why);
+        ServiceProcess program;
+        EXPECT_FALSE(program.Start(0, c.Arguments));
+        EXPECT_EQ(program.Wait(), c.Status);
+    }
 }
 
 }  // namespace

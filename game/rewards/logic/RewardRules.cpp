@@ -7,7 +7,8 @@ Labels LabelsFor(bool isSpecialReward) {
 }
 
 std::string CountText(int count) {
-    return "x" + std::to_string(count);
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
+    return std::string("x").append(std::to_string(count));
 }
 
 RemovalKind KindOf(int level, int currentLevelRemoveTimes, int fpop1) {

@@ -27,7 +27,8 @@ std::string CoinGainText(double addCoin) {
     // A plain number: 50 shows as "+50", a fraction keeps its shortest form.
     char buffer[32];
     auto end = std::isfinite(addCoin) ? std::to_chars(buffer, buffer + sizeof buffer, addCoin).ptr : buffer;
-    return "+" + std::string(buffer, end);
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
+    return std::string("+").append(buffer, end);
 }
 
 }  // namespace MainScreenRules

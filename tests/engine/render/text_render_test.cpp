@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/ScratchDir.h"
 #include "text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -329,9 +330,9 @@ TEST_F(TextRenderTest, BoldDrawsHeavierStrokes) {
 }
 
 TEST(FontLibrary, PrefersTheGeneratedCopyAndFallsBackToTheSystemFonts) {
-    const auto root = std::filesystem::temp_directory_path() / ("sm-fonts-" + std::to_string(::getpid()));
+    const ScratchDir root("fonts");
     std::filesystem::create_directories(root / "Fonts");
-    engine::Resources::SetRoots({root});
+    engine::Resources::SetRoots({root.Path()});
     {
         engine::FontLibrary fonts;
         EXPECT_EQ(fonts.FilePath(FontFace::Latin), "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
@@ -348,7 +349,6 @@ TEST(FontLibrary, PrefersTheGeneratedCopyAndFallsBackToTheSystemFonts) {
         EXPECT_NE(fonts.Get(FontFace::Latin, 20), fonts.Get(FontFace::Latin, 21));
     }
     engine::Resources::ResetRoots();
-    std::filesystem::remove_all(root);
 }
 
 TEST(FontLibrary, CjkFaceFollowsTheLanguage) {

@@ -142,6 +142,35 @@ TEST_F(HttpManagerTest, FailingTwiceThenAnsweringGivesTheAnswerOnce) {
               3);
 }
 
+// A service with no such path answers 404 on every attempt: each attempt is its failure line, and
+// one more line, once, says what is most likely wrong (an address given with a path). Other
+// failures say nothing of the kind.
+TEST_F(HttpManagerTest, ANoSuchPathAnswerSaysOnceThatTheAddressIsTheOriginAlone) {
+    const std::string doubled = Url("/goods/goods/inter/app/reg/data");
+    auto told = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : Log.Errors())
+            if (line.find("no such path") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    for (int status : {500, 404, 404}) {
+        SCOPED_TRACE(status);
+        Peer.SetDefault({status, R"({"bizMsg":"","bizCode":"ERR"})", "application/json"});
+        Delivery got;
+        HttpManager::Instance().RequestServerData(doubled, "{}", got.Callback());
+        PumpUntil([&] { return got.Count > 0; });
+        Settle();
+        EXPECT_FALSE(got.HadText);
+        if (status == 500) {
+            EXPECT_TRUE(told().empty());
+        }
+    }
+    EXPECT_EQ(FailLines().size(), 12u);
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_EQ(told()[0], "The game service answered 404 (no such path) for " + doubled +
+                             ": its address must be the origin alone (http://host:port), without a path");
+}
+
 // A 300 MB answer fails each attempt as soon as it passes the limit, and the request ends like
 // one to an unreachable service: nothing of it is held, parsed or handed over.
 TEST_F(HttpManagerTest, AnswerOverTheSizeLimitFailsEveryAttemptAndHandsOverNothing) {
