@@ -4,6 +4,7 @@
 // threads spread over the processes for SHELFMATCH_BENCH_SECONDS (default 20) seconds each;
 // prints requests per second, median and p99 latency and errors (wrong answers plus requests
 // without an answer). Release build: cmake --preset release -DSHELFMATCH_BENCH=ON.
+#include "bench/service/ShellCommand.h"
 #include "tests/service/MixedTraffic.h"
 #include "tests/service/ServiceProcess.h"
 
@@ -27,18 +28,7 @@ double Seconds() {
     return seconds > 0 ? seconds : 20.0;
 }
 
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        pclose(pipe);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
+using benchsupport::Run;
 
 struct Row {
     std::string Store;

@@ -188,18 +188,17 @@ std::shared_ptr<RenderedText> TextRenderer::RenderUncached(const TextStyle& styl
     margin = std::min(margin, MaxPictureSide / 4);
 
     // Text longer than any screen (a runaway name, a huge size tag) is cut to a bounded picture.
+    // The label that shows it says so, with its node: the text itself may be what a player typed
+    // (a payee's details) and never goes into a log line.
     const int width = std::min(layout.Width, MaxPictureSide);
     const int height = std::min(layout.Height, MaxPictureSide);
-    if (width < layout.Width || height < layout.Height) {
-        Log::Error("Text: a " + std::to_string(layout.Width) + "x" + std::to_string(layout.Height) +
-                   " text is cut to " + std::to_string(width) + "x" + std::to_string(height) + " pixels: \"" +
-                   style.Text.substr(0, 40) + "\"");
-    }
+    out->Cut = width < layout.Width || height < layout.Height;
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, width, height + 2 * margin, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error("Text: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-                   " picture for \"" + style.Text.substr(0, 40) + "\": " + SDL_GetError());
+                   " picture for a text of " + std::to_string(style.Text.size()) +
+                   " bytes: " + SDL_GetError());
         return out;
     }
     std::memset(surface->pixels, 0,

@@ -12,7 +12,9 @@
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
+#include "game/rewards/GoldWithdrawal.h"
 #include "game/rewards/RankingComponents.h"
+#include "game/rewards/RemovalReward.h"
 #include "game/rewards/RewardComponents.h"
 #include "game/rewards/WithdrawalComponents.h"
 #include "game/screens/ScreenComponents.h"
@@ -72,7 +74,12 @@ GameStart::StartupSteps MakeGameSteps() {
         if (UIManager* ui = UIManager::Instance()) ui->ShowPanel("MainPanel");
     };
     s.IsInitDone = [] { return UserManager::Instance().IsInitDone; };
-    s.RequestInit = [] { RequestManager::Instance().Init(); };
+    s.RequestInit = [] {
+        RequestManager::Instance().Init();
+        // What a killed game left unanswered goes out again, now that its answers can be shown.
+        GoldWithdrawal::ResumeKept();
+        RemovalReward::ResumeKept();
+    };
     s.SaveData = [] { UserManager::Instance().SaveData(); };
     return s;
 }
@@ -94,6 +101,8 @@ void ConfigureGame(const BootOptions& options) {
     UserManager::Instance().OpenStore(options.DataDir);
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
     if (options.MaxAnswerBytes) HttpManager::Instance().SetMaxAnswerBytes(options.MaxAnswerBytes);
+    if (options.ServiceTimeoutSeconds > 0)
+        HttpManager::Instance().SetTimeouts(options.ServiceTimeoutSeconds, HttpManager::UrlTimeoutSeconds);
     RequestManager::Instance().SetServiceOrigin(options.ServiceUrl);
     UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
     UserManager::Instance().SetMessageBox(std::make_shared<UIMessageBox>());

@@ -5,6 +5,8 @@
 #include "game/net/RequestManager.h"
 #include "game/player/IAccountService.h"
 
+#include <algorithm>
+
 class RequestAccountService : public IAccountService {
 public:
     void Register(std::function<void(bool)> callback) override {
@@ -15,5 +17,23 @@ public:
     }
     void Config(std::function<void(bool)> callback) override {
         RequestManager::Instance().Config(std::move(callback));
+    }
+    // The statistics answer's levels in total.
+    void ReportedLevels(std::function<void(std::optional<int>)> callback) override {
+        RequestManager::Instance().Request<GoldRewardInfo>([callback](std::shared_ptr<GoldRewardS2C> answer) {
+            if (answer && answer->IsSuccess() && answer->bizResp)
+                callback(std::max(answer->bizResp->compGate, answer->bizResp->drawNums));
+            else
+                callback(std::nullopt);
+        });
+    }
+    // A removal claim of the triples not reported yet (none on a new record) answers the balance.
+    void Balance(std::function<void(std::optional<std::string>)> callback) override {
+        RequestManager::Instance().Request<RemoveInfo>([callback](std::shared_ptr<RemoveS2C> answer) {
+            if (answer && answer->IsSuccess() && answer->bizResp)
+                callback(answer->bizResp->bal);
+            else
+                callback(std::nullopt);
+        });
     }
 };

@@ -102,10 +102,7 @@ void RequestManager::Init() {
     Ranking(nullptr);
     GoldRewardInfo([](std::shared_ptr<GoldRewardS2C> answer) {
         if (!answer->bizResp) return;
-        UserManager& users = UserManager::Instance();
-        if (!users.UserData) return;
-        if (auto perTriple = UserManager::ParseDecimal(answer->bizResp->otherInfo))
-            users.UserData->RemoveGoldGet = *perTriple;
+        UserManager::Instance().SetRemoveGoldGet(answer->bizResp->otherInfo);
     });
     UserManager& users = UserManager::Instance();
     ConfigS2CData config =

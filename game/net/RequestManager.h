@@ -60,6 +60,12 @@ public:
     void PMD(std::function<void(std::shared_ptr<PMDS2C>)>
                  callback);  // success with lines only; never in gold-hidden mode
     void GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> callback);  // always, maybe null
+    // Requests a killed game left unanswered: a withdrawal (sent again by GoldGet) and doubled
+    // special-reward claims (sent again here, each answer to `callback` as a new claim's).
+    bool HasKeptGoldGet() const { return GoldGetInfo::HasKept(); }
+    void ResendKeptSpecialRewardGets(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback) {
+        SpecialRewardGetInfo::ResendKept(std::move(callback));
+    }
 
     // After start-up: ranking, gold reward info (sets the gold per triple), then the
     // configuration handed to the host without waiting for the two answers.

@@ -40,6 +40,9 @@ void GameScreenContext::AddGold(float gold) {
 void GameScreenContext::SetGold(std::string_view gold) {
     UserManager::Instance().SetGold(gold);
 }
+void GameScreenContext::Withdrawn(float paid) {
+    UserManager::Instance().Withdrawn(paid);
+}
 void GameScreenContext::AddGoldSavedByBox(float gold) {
     auto& users = UserManager::Instance();
     if (!users.UserData || !std::isfinite(gold)) {
@@ -85,6 +88,12 @@ void GameScreenContext::SpecialRewardGet(std::function<void(std::shared_ptr<Spec
 }
 void GameScreenContext::GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> done) {
     RequestManager::Instance().GoldGet(std::move(done));
+}
+bool GameScreenContext::HasKeptWithdrawal() {
+    return RequestManager::Instance().HasKeptGoldGet();
+}
+void GameScreenContext::ResendKeptClaims(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> done) {
+    RequestManager::Instance().ResendKeptSpecialRewardGets(std::move(done));
 }
 
 bool GameScreenContext::IsHideGold() {

@@ -143,7 +143,8 @@ int RunDesktop(int argc, char** argv) {
     engine::RegisterUiComponents();
     game::RegisterGameComponents();
     DesktopHostSetup host = SetUpDesktopHost(opt);
-    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes, opt.HideGold});
+    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes, opt.HideGold,
+                         opt.ServiceTimeoutSeconds});
     session->Start(screenW, screenH, host);
     if (!game::LoadMainScene()) return 1;
 

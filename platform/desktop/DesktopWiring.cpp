@@ -112,7 +112,7 @@ void WireGameAutomation(Automation& automation, const DesktopHostSetup& host) {
     automation.AddStatePart("player", []() -> nlohmann::json {
         auto& users = UserManager::Instance();
         if (!users.UserData) return nullptr;
-        auto j = nlohmann::json::parse(UserManager::MaskedForLog(users.UserData->ToJson()), nullptr, false);
+        auto j = nlohmann::json::parse(UserManager::PayeeMasked(users.UserData->ToJson()), nullptr, false);
         j.erase("CellInfos");  // the board has its own part
         j["IsInitDone"] = users.IsInitDone;
         j["CountryCode"] = users.CountryCode;

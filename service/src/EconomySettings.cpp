@@ -43,6 +43,8 @@ template <class S, class V> void VisitEconomy(S& s, V&& visit) {
     visit("TripleBurst", s.TripleBurst);
     visit("LevelsPerSecond", s.LevelsPerSecond);
     visit("LevelBurst", s.LevelBurst);
+    visit("RememberedRequests", s.RememberedRequests);
+    visit("RememberedRequestSeconds", s.RememberedRequestSeconds);
     visit("RefuseReusedSignCode", s.RefuseReusedSignCode);
     visit("RememberedSignCodes", s.RememberedSignCodes);
     visit("RankingSize", s.RankingSize);
@@ -148,6 +150,10 @@ bool EconomySettings::Validate(std::string& error) const {
     for (double rate : {TriplesPerSecond, LevelsPerSecond})
         if (rate != 0 && (rate < 1e-4 || rate > 1e6))
             return bad("TriplesPerSecond and LevelsPerSecond must be 0 or lie between 0.0001 and 1e6");
+    if (RememberedRequests < 1 || RememberedRequests > 256)
+        return bad("RememberedRequests must lie between 1 and 256");
+    if (RememberedRequestSeconds < 60 || RememberedRequestSeconds > 366 * 86400)
+        return bad("RememberedRequestSeconds must lie between 60 and 31622400");
     if (RememberedSignCodes < 1 || RememberedSignCodes > 100000)
         return bad("RememberedSignCodes must lie between 1 and 100000");
     if (RankingSize < 0 || RankingSize > 100) return bad("RankingSize must lie between 0 and 100");

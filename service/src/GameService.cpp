@@ -112,7 +112,7 @@ struct GameService::Running {
         server.Post(".*", [r](const httplib::Request& req, httplib::Response& res) {
             auto start = std::chrono::steady_clock::now();
             ServiceRequest request{req.path, HeaderValues(req, "sign-code"), HeaderValues(req, "sign-count"),
-                                   req.body};
+                                   req.body, HeaderValues(req, "request-id")};
             ServiceAnswer answer = r->Handler->Handle(request);
             res.status = answer.Status;
             res.set_content(std::move(answer.Body), JsonType);

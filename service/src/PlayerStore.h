@@ -1,6 +1,6 @@
 // The service's memory of its players: accounts, balances in cents, daily figures, open
-// special-reward offers, accepted withdrawals and recent sign codes, in one SQLite file or in a
-// PostgreSQL database that several service processes share. All work happens inside
+// special-reward offers, accepted withdrawals and the answers to recent requests, in one SQLite
+// file or in a PostgreSQL database that several service processes share. All work happens inside
 // Transaction, which makes it atomic and durable and keeps concurrent requests of one player in
 // order, whichever process serves them.
 #pragma once

@@ -5,10 +5,12 @@
 namespace service {
 namespace {
 
-// The layout's statements name column types as {key} and {int}; each kind of database spells them.
+// The layout's statements name column types as {key} and {int}, and the storage options of a
+// table rewritten on most requests as {churned}; each kind of database spells them.
 std::string Spell(std::string text, const SqlConnection& sql) {
-    for (auto [word, type] :
-         {std::pair{std::string("{key}"), sql.KeyType()}, {std::string("{int}"), sql.IntType()}}) {
+    for (auto [word, type] : {std::pair{std::string("{key}"), sql.KeyType()},
+                              {std::string("{int}"), sql.IntType()},
+                              {std::string("{churned}"), sql.ChurnedTableOptions()}}) {
         for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at))
             text.replace(at, word.size(), type);
     }
@@ -32,8 +34,9 @@ StoreLayout::Meta StoreLayout::Prepare(SqlConnection& sql, int64_t now, const st
             throw StoreError(name + " was written by a later service (layout " + std::to_string(found) + ")");
         if (found < 1 && upTo >= 1) Step1(sql, now);
         if (found < 2 && upTo >= 2) Step2(sql);
+        if (found < 3 && upTo >= 3) Step3(sql);
         if (found < upTo) sql.SetLayoutVersion(upTo);
-        static_assert(Version == 2, "every layout version has its step above");
+        static_assert(Version == 3, "every layout version has its step above");
         Meta meta;
         SqlRows rows = sql.Query("SELECT key, value FROM meta");
         for (size_t i = 0; i < rows.Size(); ++i) {
@@ -85,6 +88,17 @@ void StoreLayout::Step2(SqlConnection& sql) {
     Run(sql, "CREATE TABLE sign_codes (player_id {int} NOT NULL, code TEXT NOT NULL, seq {int} NOT NULL,"
              " PRIMARY KEY (player_id, code))");
     Run(sql, "CREATE INDEX sign_codes_seq ON sign_codes (player_id, seq)");
+}
+
+// Layout 3: what the service remembers of each player's recent requests, one row per player
+// rewritten in place (see RequestMemory): the answers of the last few requests by their
+// request-id, and the short digests of the last sign-codes for the optional reuse check. They
+// replace the sign codes kept one row each, and the request numbering that went with them.
+void StoreLayout::Step3(SqlConnection& sql) {
+    Run(sql, "CREATE TABLE request_memory (player_id {int} PRIMARY KEY, answers TEXT NOT NULL){churned}");
+    Run(sql, "CREATE TABLE sign_code_memory (player_id {int} PRIMARY KEY, codes TEXT NOT NULL){churned}");
+    Run(sql, "DROP TABLE sign_codes");
+    Run(sql, "ALTER TABLE players DROP COLUMN sign_seq");
 }
 
 }  // namespace service

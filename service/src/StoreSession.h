@@ -25,7 +25,6 @@ public:
         int64_t Triples = 0;     // triples credited in total
         int64_t TriplesDue = 0;  // ms since 1970: where the triple allowance stands (see EconomyRules)
         int64_t LevelsDue = 0;   // ms since 1970: the same for level bonuses
-        int64_t Requests = 0;    // requests numbered so far (see StartRequest)
     };
     struct Daily {
         int64_t Levels = 0;
@@ -54,8 +53,6 @@ public:
 
     // The player with this identity, its row locked until the transaction ends.
     std::optional<Player> FindPlayer(std::string_view uuid);
-    // The same, numbering the request in `Requests` (one statement: lock and count at once).
-    std::optional<Player> StartRequest(std::string_view uuid);
     std::optional<Player> FindDevice(std::string_view device, std::string_view signCount);
     Player AddPlayer(std::string_view uuid, std::string_view device, std::string_view signCount, int64_t now);
     void SetAra(int64_t playerId, const std::optional<std::string>& ara);
@@ -73,9 +70,8 @@ public:
     void Withdraw(const Player& player, int64_t level, const Payee& payee, int64_t now);
     std::vector<Ranked> TopEarners(int64_t limit);
     std::vector<Withdrawal> WithdrawalsSince(int64_t since, int64_t limit);
-    // Keeps `code`, sent with the player's request number `request` (from StartRequest), among
-    // its last `keep` sign codes (a few more between clean-ups); false when it is one of them.
-    bool RememberSignCode(int64_t playerId, std::string_view code, int64_t request, int64_t keep);
+    // The connection the transaction runs on, for what keeps its own tables (RequestMemory).
+    SqlConnection& Connection() { return _sql; }
 
 private:
     SqlConnection& _sql;

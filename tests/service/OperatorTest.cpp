@@ -63,29 +63,44 @@ TEST_P(OperatorTest, AStopSignalFinishesTheRequestsInHand) {
     EXPECT_EQ(Balance(uuid), inHand.Body["bizResp"]["bal"]);
 }
 
-TEST_P(OperatorTest, ADatabaseOfTheFirstLayoutIsUpgradedInPlace) {
+TEST_P(OperatorTest, ADatabaseOfAnEarlierLayoutIsUpgradedInPlace) {
     service.Stop();
-    UseAnotherDatabase();
-    {
-        auto old = Direct();
-        service::StoreLayout::Prepare(*old, now, "old", 1);
-        old->Exec(
-            "INSERT INTO players (uuid, device, sign_count, balance, earned, levels, triples, created)"
-            " VALUES ('0123456789abcdef0123456789abcdef', 'device-1', 'group-01', 1234, 1234, 7, 30, $1)",
-            {int64_t(now)});
-        EXPECT_EQ(old->LayoutVersion(), 1);
+    for (int64_t layout : {1, 2}) {
+        SCOPED_TRACE(layout);
+        UseAnotherDatabase();
+        {
+            auto old = Direct();
+            service::StoreLayout::Prepare(*old, now, "old", layout);
+            old->Exec(
+                "INSERT INTO players (uuid, device, sign_count, balance, earned, levels, triples, created)"
+                " VALUES ('0123456789abcdef0123456789abcdef', 'device-1', 'group-01', 1234, 1234, 7, 30, $1)",
+                {int64_t(now)});
+            // Layout 2 kept every player's recent sign codes one row each.
+            if (layout == 2)
+                old->Exec("INSERT INTO sign_codes (player_id, code, seq) VALUES (1, 'marker-1', 1)");
+            EXPECT_EQ(old->LayoutVersion(), layout);
+        }
+        StartService();
+        std::string uuid = "0123456789abcdef0123456789abcdef";
+        EXPECT_EQ(Balance(uuid), "12.34");
+        EXPECT_EQ(Register("device-1"), uuid);
+        // The player gets the whole allowance at once, like a new one, and a request sent again
+        // under its request-id is answered from the player's memory.
+        httplib::Headers attempt = GameHeaders();
+        attempt.emplace("request-id", "upgraded-" + std::to_string(layout));
+        Reply claim = Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 500}}), attempt);
+        EXPECT_EQ(claim.Code(), "SUC-CODE");
+        EXPECT_EQ(Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 500}}), attempt).Raw,
+                  claim.Raw);
+        EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["mkCount"], "500");
+        EXPECT_EQ(Direct()->LayoutVersion(), service::StoreLayout::Version);
+        EXPECT_THROW(Direct()->Query("SELECT count(*) FROM sign_codes"), service::StoreError) << "gone";
+        // Opening it again changes nothing.
+        RestartService();
+        EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["compGate"], 7);
+        service.Stop();
     }
     StartService();
-    std::string uuid = "0123456789abcdef0123456789abcdef";
-    EXPECT_EQ(Balance(uuid), "12.34");
-    EXPECT_EQ(Register("device-1"), uuid);
-    // The player gets the whole allowance at once, like a new one, and sign codes are kept.
-    EXPECT_EQ(Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 500}})).Code(), "SUC-CODE");
-    EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["mkCount"], "500");
-    EXPECT_EQ(Direct()->LayoutVersion(), service::StoreLayout::Version);
-    // Opening it again changes nothing.
-    RestartService();
-    EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["compGate"], 7);
 }
 
 TEST_P(OperatorTest, ADatabaseOfALaterLayoutIsLeftAlone) {

@@ -93,7 +93,7 @@ protected:
             _otherPg = std::make_unique<PgScratch>();
             options.DbPath = _otherPg->Uri();
         } else {
-            options.DbPath = (_dir / "other.db").string();
+            options.DbPath = (_dir / ("other-" + std::to_string(++_others) + ".db")).string();
         }
     }
 
@@ -153,6 +153,7 @@ protected:
 private:
     std::filesystem::path _dir;
     std::unique_ptr<PgScratch> _pg, _otherPg;
+    int _others = 0;
 };
 
 // The suites whose every test runs once on SQLite and once on PostgreSQL.

@@ -337,7 +337,8 @@ TEST_F(TextRenderTest, TextLongerThanAnyScreenIsCutToABoundedPicture) {
     EXPECT_LE(huge->Surface->w, engine::TextRenderer::MaxPictureSide);
     EXPECT_LE(huge->Surface->h, engine::TextRenderer::MaxPictureSide);
     EXPECT_GT(huge->Layout.Width, 100 * engine::TextRenderer::MaxPictureSide);
-    EXPECT_TRUE(log.HasError("is cut to"));
+    EXPECT_TRUE(huge->Cut);
+    EXPECT_TRUE(log.Errors().empty()) << "the label that shows it says so (it knows its node)";
 
     // The visible start of a long run, drawn in parts, looks as the run drawn whole.
     const auto longLine = Draw(std::string(400, 'W'), "en", 40);

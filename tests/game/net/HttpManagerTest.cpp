@@ -58,8 +58,33 @@ TEST_F(HttpManagerTest, AnsweredFirstTimeIsOneExchangeWithTheIdentificationHeade
     EXPECT_EQ(*seen[0].Header("Content-Type"), "application/json;charset=utf-8");
 
     EXPECT_TRUE(Log.HasDev("RequestAsync ==> url:" + Url() + R"( json:{"ver-code":"100"})"));
-    EXPECT_TRUE(Log.HasDev("RequestAsync Result ==> url:" + Url() + " json:" + answer));
+    // (the identity in it only shortened)
+    EXPECT_TRUE(Log.HasDev("RequestAsync Result ==> url:" + Url() +
+                           R"x( json:{"bizCode":"SUC-CODE","bizResp":{"squUuid":"u…(2)"}})x"));
     EXPECT_TRUE(Log.Errors().empty());
+}
+
+TEST_F(HttpManagerTest, EveryAttemptCarriesTheRequestsIdAndOnlyTheFirstAKeptSignCode) {
+    // The service fails twice (the second time after it committed, as far as the game can tell).
+    Peer.Script({{500, "", "text/plain"}, {503, "", "text/plain"}, Json(R"({"bizCode":"SUC-CODE"})")});
+    Host->Marker = [n = 0]() mutable { return "mk_" + std::to_string(++n); };
+    Delivery got;
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback(), "POST",
+                                              HttpManager::MaxRequestCount, {"id-7", "kept-sign"});
+    PumpUntil([&] { return got.Count > 0; });
+    auto seen = Peer.Requests();
+    ASSERT_EQ(seen.size(), 3u);
+    std::vector<std::string> codes;
+    for (const auto& r : seen) {
+        ASSERT_TRUE(r.HasHeader("request-id"));
+        EXPECT_EQ(*r.Header("request-id"), "id-7");
+        codes.push_back(*r.Header("sign-code"));
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"kept-sign", "mk_1", "mk_2"}));
+    // Without an identity: no request-id header at all.
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback());
+    PumpUntil([&] { return got.Count > 1; });
+    EXPECT_FALSE(Peer.Requests().back().HasHeader("request-id"));
 }
 
 TEST_F(HttpManagerTest, UnreachableServiceMakesFourAttemptsThenOneEmptyCallback) {

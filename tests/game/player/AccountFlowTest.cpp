@@ -1,5 +1,7 @@
 #include "PlayerTestSupport.h"
 
+#include <fstream>
+
 namespace playertest {
 namespace {
 
@@ -120,6 +122,80 @@ TEST_F(PlayerTest, AFirstStartKilledAnywhereResumesWhereItStoppedAndGivesTheCoin
 // An older build stored the identity from registration and was killed before the configuration
 // came, without any note of the step. Registering again with the device's own code gets the same
 // account back from the service, instead of a second one under the service's identity.
+// The first start's clear is for a new install only: a record that was lost (unreadable, or the
+// whole store) registers to the account it had, and so does a device the service knows with
+// levels; that account is kept, and its balance is what the game shows from the start.
+TEST_F(PlayerTest, TheFirstStartClearsOnlyANewAccountAndKeepsOneThatHasAHistory) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Before;  // what the data folder holds before the start
+        std::optional<int> Levels;     // what the service counts for the account it registered
+        std::vector<std::string> Asked;
+        float Gold;
+    };
+    const std::string unreadable = R"({"UUId": "service-id-7", "Gold": )";
+    const Case cases[] = {
+        {"a new install", [] {}, 0, {"Register", "Clear", "Config"}, 0},
+        {"no record, a known device with levels", [] {}, 5, {"Register", "Config"}, 90},
+        {"an unreadable record", [&] { StoreText(unreadable); }, 0, {"Register", "Config"}, 90},
+        {"an unreadable store",
+         [&] { std::ofstream(_dir / engine::SettingsStore::FileName) << std::string(8192, 'x'); },
+         0,
+         {"Register", "Config"},
+         90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Wiped();
+        game::SingletonRegistry::ResetAll();  // (the store closed before the folder is changed)
+        c.Before();
+        UserManager& users = Fresh();
+        Service->Levels = c.Levels;
+        Service->BalanceAnswer = "90.00";
+        users.Init();
+        EXPECT_EQ(AnswerEveryStep(), c.Asked);
+        EXPECT_TRUE(users.IsInitDone);
+        EXPECT_FLOAT_EQ(users.UserData->Gold, c.Gold);
+        EXPECT_FLOAT_EQ(StoredRecord()->Gold, c.Gold);
+        EXPECT_EQ(users.ServiceGold, std::optional<float>(c.Gold)) << "what a withdrawal would pay";
+        EXPECT_EQ(StoredRecord()->Coin, 50) << "the starting coins all the same";
+    }
+}
+
+TEST_F(PlayerTest, AnAccountWhoseHistoryCannotBeToldIsNotClearedUntilItCan) {
+    UserManager& users = UserManager::Instance();
+    Service->Levels = std::nullopt;
+    users.Init();
+    Service->Answer(true);  // Register
+    ASSERT_TRUE(Box->IsOpen());
+    EXPECT_EQ(Box->Shows.back().Tag, "#2");
+    EXPECT_EQ(Service->Calls, (Calls{"Register"}));
+    Service->Levels = 0;
+    Box->PressOk();
+    EXPECT_EQ(Service->Calls, (Calls{"Register", "Clear"}));
+    // Killed after the device was found known, before its balance came: the next start keeps
+    // the account without asking again.
+    Wiped();
+    game::SingletonRegistry::ResetAll();
+    {
+        UserData registered;
+        registered.UUId = "service-id-7";
+        registered.SignCount = "group-9";
+        engine::SettingsStore store;
+        ASSERT_TRUE(store.OpenInDir(_dir));
+        store.Set(UserManager::StoreKey, registered.ToText());
+        store.Set(UserManager::AccountStepKey, "Keep");
+        ASSERT_TRUE(store.Save());
+    }
+    UserManager& next = Fresh();
+    Service->Levels = 0;
+    Service->BalanceAnswer = "12.00";
+    next.Init();
+    EXPECT_EQ(AnswerEveryStep(), (Calls{"Config"}));
+    EXPECT_EQ(Service->LevelAsks, 0);
+    EXPECT_FLOAT_EQ(next.UserData->Gold, 12);
+}
+
 TEST_F(PlayerTest, ARecordLeftUnconfiguredByAnOlderBuildRegistersAgainWithTheDeviceCode) {
     UserData left;
     left.UUId = "service-id-7";
