@@ -19,7 +19,7 @@ using play::Settle;
 using play::TempDir;
 
 const std::string Sure = "Main/UI/Layer2/UserInfoSurePanel/main/";
-const std::string InfoBtn = "Main/UI/Layer2/MainPanel/Top/InfoBtn";
+const std::string InfoBtn = "Main/UI/Layer2/MainPanel/Top/Side/InfoBtn";
 const std::string Withdraw = "/inter/shelves/encourage/mkaction";
 const std::string Claim = "/inter/shelves/encourage/sdraw";
 const std::string Name = "Zelda Quux", Number = "98761234";
@@ -75,7 +75,6 @@ TEST(LostAnswers, AWithdrawalWhoseAnswerIsLostIsPaidOnceAndTheSuccessShows) {
         EXPECT_EQ(account.Withdrawals, 1) << "one payout";
         EXPECT_EQ(account.Paid, 1250);
         EXPECT_FLOAT_EQ(withdrawal::StoredRecord(dir)["Gold"].get<float>(), 0);
-        fs::remove_all(dir);
     }
 }
 
@@ -105,7 +104,6 @@ TEST(LostAnswers, ADoubledClaimWhoseAnswerIsLostBringsItsCoinsOnce) {
         EXPECT_EQ(std::lround(after["Gold"].get<float>() * 100), AccountOf(dir).Balance);
         withdrawal::ServiceDb db(dir);
         EXPECT_EQ(db.Number("SELECT count(*) FROM offers"), 0) << "claimed";
-        fs::remove_all(dir);
     }
 }
 
@@ -155,7 +153,6 @@ TEST(LostAnswers, AGameKilledBeforeTheWithdrawalsAnswerShowsItPaidOnceAtTheNextS
         EXPECT_EQ(AccountOf(dir).Withdrawals, 1);
         EXPECT_EQ(AccountOf(dir).Paid, 1250);
         EXPECT_FLOAT_EQ(withdrawal::StoredRecord(dir)["Gold"].get<float>(), 0);
-        fs::remove_all(dir);
     }
 }
 
@@ -210,7 +207,6 @@ TEST(DamagedRecord, EveryKindOfDamageKeepsTheServicesBalance) {
         const std::string text = withdrawal::ReadAll(log);
         EXPECT_EQ(withdrawal::Count(text, "POST /goods/inter/app/data/clear"), 0) << "no clear was sent";
         EXPECT_EQ(withdrawal::Count(text, "POST /goods/inter/app/reg/data"), 1);
-        fs::remove_all(dir);
     }
 }
 
@@ -251,7 +247,6 @@ TEST(Withdrawal, UnreportedTriplesStayThePlayersAndThePanelShowsWhatTheServicePa
     game.Send("quit");
     game.Wait();
     EXPECT_EQ(AccountOf(dir).Paid, held);
-    fs::remove_all(dir);
 }
 
 // A new install's first start, a round of play and a withdrawal whose answer is lost, all with
@@ -303,7 +298,6 @@ TEST(DevelopmentLog, ASessionShowsCodesOnlyShortened) {
     }
     for (const std::string& typed : {Name, Number, std::string("Quux")})
         EXPECT_EQ(text.find(typed), std::string::npos) << "\"" << typed << "\" reached the log";
-    fs::remove_all(dir);
 }
 
 }  // namespace
