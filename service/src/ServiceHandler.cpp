@@ -76,6 +76,7 @@ struct ServiceHandler::Context {
     int64_t Now = 0;
     int64_t Day = 0;
     std::string Uuid;
+    std::string_view Address;
 };
 
 const ServiceHandler::Route ServiceHandler::Routes[] = {
@@ -93,9 +94,10 @@ const ServiceHandler::Route ServiceHandler::Routes[] = {
 };
 
 ServiceHandler::ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                               std::function<int64_t()> clock)
-    : _store(store), _settings(settings), _rules(settings), _maxBodyBytes(maxBodyBytes),
-      _clock(std::move(clock)) {}
+                               std::function<int64_t()> clock, Oversight* oversight)
+    : _store(store), _settings(settings), _rules(settings), _maxBodyBytes(maxBodyBytes), _clock(std::move(clock)),
+      _ownOversight(oversight ? nullptr : std::make_unique<Oversight>(store, nullptr)),
+      _oversight(oversight ? oversight : _ownOversight.get()) {}
 
 std::string_view ServiceHandler::EndpointOf(std::string_view path) {
     for (std::string_view prefix : Prefixes) {
@@ -163,7 +165,8 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
 
     try {
         Context context{body, request.SignCode.front(),           request.SignCount.front(),
-                        now,  now >= 0 ? now / SecondsPerDay : 0, {}};
+                        now,  now >= 0 ? now / SecondsPerDay : 0, {},
+                        request.PeerAddress};
         auto version = TextMember(body, "ver-code", MaxHeaderChars);
         if (!version || version->empty()) throw BadRequest{"\"ver-code\" is missing"};
         auto uuid = TextMember(body, "squ-uuid", MaxHeaderChars);
@@ -221,6 +224,7 @@ ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& 
     // A level counts (for the ranking and the day's figures) whether or not its bonus fitted.
     if (credited.Triples > 0 || levels > 0)
         s.Credit(player.Id, c.Day, credited.Gold, credited.Triples, levels);
+    _oversight->Reported(s, _settings.Payouts, player.Id, c.Now, credited.Triples, levels, credited.Gold);
     player.Balance += credited.Gold;
     player.Levels += levels;
     return credited;
@@ -245,12 +249,15 @@ ServiceHandler::Json ServiceHandler::Register(Context& c) {
         // The same device and install asking again (a retried or repeated registration) keeps
         // its account, so a lost answer never splits a player in two.
         if (auto known = s.FindDevice(c.Uuid, c.SignCount)) return known->Uuid;
+        if (!_oversight->MayRegister(s, _settings.Payouts, c.Address, c.Now)) return std::string();
         std::string fresh = NewIdentity();
         while (s.FindPlayer(fresh))
             fresh = NewIdentity();
-        s.AddPlayer(fresh, c.Uuid, c.SignCount, c.Now);
+        auto made = s.AddPlayer(fresh, c.Uuid, c.SignCount, c.Now);
+        _oversight->Registered(s, made.Id, c.Uuid, c.SignCount, c.Address, c.Now);
         return fresh;
     });
+    if (uuid.empty()) return Refuse(c, Limited, "too many registrations from this network address today");
     Json payload = Json::object();
     payload["squUuid"] = uuid;
     return Succeed(c, std::move(payload));
@@ -427,7 +434,8 @@ ServiceHandler::Json ServiceHandler::GoldGet(Context& c) {
                           "the balance " + EconomyRules::FormatGold(player->Balance) +
                               " is below the withdrawal threshold " +
                               EconomyRules::FormatGold(EconomyRules::ToCents(_settings.WithdrawThreshold)));
-        s.Withdraw(*player, level, payee, c.Now);
+        // Taken as a payout request: paid at once, or held for a person (the game hears the same).
+        _oversight->Withdraw(s, _settings.Payouts, *player, level, payee, c.Address, c.Now);
         return Succeed(c, "0");
     });
 }
