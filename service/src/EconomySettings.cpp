@@ -161,6 +161,10 @@ bool EconomySettings::Validate(std::string& error) const {
 
 bool EconomySettings::FromJsonText(std::string_view text, EconomySettings& out, std::string& error) {
     error.clear();
+    if (text.find('\0') != std::string_view::npos) {  // the JSON reader would stop there
+        error = "the settings hold a NUL byte";
+        return false;
+    }
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         error = "the settings are not one JSON object";

@@ -159,6 +159,9 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return refuse(200, BadSign, "the sign-count header is missing or malformed");
 
     if (request.Body.empty()) return refuse(200, BadParam, "the request body is empty");
+    // The JSON reader stops at a NUL byte; whatever follows one must not pass unread.
+    if (request.Body.find('\0') != std::string_view::npos)
+        return refuse(200, BadParam, "the request body holds a NUL byte");
     Json body = Json::parse(request.Body.begin(), request.Body.end(), nullptr, false);
     if (body.is_discarded() || !body.is_object())
         return refuse(200, BadParam, "the request body is not a JSON object");
