@@ -9,11 +9,10 @@
 #include <future>
 
 namespace service {
-namespace {
 
 // The level table the game ships, read the way the game reads it (rows of layer, type and group
 // text; the layers of every row make the board's layers).
-SimLevel ShippedLevel() {
+SimLevel EconomyForecast::ShippedLevel() {
     auto table = nlohmann::json::parse(LevelTableText());
     SimLevel level;
     for (const auto& row : table.at("list")) {
@@ -27,47 +26,48 @@ SimLevel ShippedLevel() {
     return level;
 }
 
-}  // namespace
-
 struct EconomyForecast::Lives {
-    std::shared_future<std::vector<SimModelResult>> Played;
-    std::string Error;
+    struct Played {
+        std::vector<SimModelResult> Models;
+        std::string Error;
+    };
+    std::shared_future<Played> Done;
 };
 
 EconomyForecast::EconomyForecast() : _lives(std::make_shared<Lives>()) {
-    auto lives = _lives;
-    _lives->Played = std::async(std::launch::async, [lives] {
-                         SimOptions options;
-                         options.Lives = LivesPerModel;
-                         options.Players = 0;  // the lives only; each prediction projects them
-                         try {
-                             LifeSimulator simulator(ShippedLevel());
-                             return SimStudy::Run(simulator, options);
-                         } catch (const std::exception& e) {
-                             lives->Error = e.what();
-                             return std::vector<SimModelResult>{};
-                         }
-                     }).share();
+    _lives->Done = std::async(std::launch::async, [] {
+                       SimOptions options;
+                       options.Lives = LivesPerModel;
+                       options.Players = 0;  // the lives only; each prediction projects them
+                       Lives::Played played;
+                       try {
+                           LifeSimulator simulator(ShippedLevel());
+                           played.Models = SimStudy::Run(simulator, options);
+                       } catch (const std::exception& e) {
+                           played.Error = e.what();
+                       }
+                       return played;
+                   }).share();
 }
 
 EconomyForecast::~EconomyForecast() {
-    if (_lives->Played.valid()) _lives->Played.wait();
+    if (_lives->Done.valid()) _lives->Done.wait();
 }
 
 EconomyForecast::Forecast EconomyForecast::Predict(const EconomySettings& settings) {
-    const std::vector<SimModelResult>& played = _lives->Played.get();
+    const Lives::Played& played = _lives->Done.get();
     Forecast forecast;
     forecast.LivesPerModel = LivesPerModel;
     forecast.Players = Players;
     forecast.LivesPerDay = LivesPerDay;
     forecast.MaxDays = MaxDays;
-    forecast.Error = _lives->Error;
+    forecast.Error = played.Error;
     SimOptions options;
     options.Economy = settings;
     options.Players = Players;
     options.LivesPerDay = LivesPerDay;
     options.MaxDays = MaxDays;
-    for (const SimModelResult& lives : played) {
+    for (const SimModelResult& lives : played.Models) {
         SimModelResult projected = lives;
         projected.NeverWithdraw = 0;
         SimStudy::ProjectEconomy(lives.Triples, lives.Cleared, options, projected);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "service/src/EconomySettings.h"
+#include "tools/sim/LifeSimulator.h"
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ public:
 
     // Waits for the lives if they are still being played (about a second in an optimised build).
     Forecast Predict(const EconomySettings& settings);
+
+    // The level-3 board the game ships, as the simulator plays it. Throws when it does not read.
+    static SimLevel ShippedLevel();
 
 private:
     struct Lives;
