@@ -89,7 +89,7 @@ bool PasswordHash::Check(std::string_view password, std::string_view stored) {
     std::vector<unsigned char> salt, hash;
     if (parts.size() != 6 || parts[0] != "scrypt" || !Number(parts[1], 10, 20, costLog) ||
         !Number(parts[2], 1, 32, r) || !Number(parts[3], 1, 16, p) || !FromBase64(parts[4], salt) ||
-        !FromBase64(parts[5], hash) || hash.empty() || hash.size() > 64)
+        !FromBase64(parts[5], hash) || hash.size() < HashBytes || hash.size() > 64)
         return false;
     std::vector<unsigned char> derived(hash.size());
     if (!Derive(password, salt, costLog, r, p, derived.data(), derived.size())) return false;
