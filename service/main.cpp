@@ -11,9 +11,9 @@
 #include "service/src/PlayerStore.h"
 
 #include <csignal>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <pthread.h>
@@ -25,26 +25,27 @@
 namespace {
 
 void Usage(std::FILE* out) {
-    std::fputs("usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
-               "                          [--host ADDR] [--threads N] [--request-seconds N]\n"
-               "                          [--max-connections N] [--verbose]\n"
-               "                          [--console [ADDR:]PORT] [--payout-journal FILE]\n"
-               "       shelfmatch-service --print-economy\n"
-               "       shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer\n"
-               "  --port N         port to listen on (0 = any free port, printed at start)\n"
-               "  --db FILE        SQLite database of the players (created when missing)\n"
-               "  --db URI         PostgreSQL database: a libpq URI, postgresql://user@host:port/name\n"
-               "  --cert, --key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
-               "  --economy FILE   JSON file overriding economy settings (see --print-economy)\n"
-               "  --host ADDR      address to listen on (default 127.0.0.1)\n"
-               "  --threads N      worker threads, and database connections (default 8)\n"
-               "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
-               "  --max-connections N  connections open at once (default 1000)\n"
-               "  --verbose        one line per request on stderr\n"
-               "  --console [ADDR:]PORT  the operator console on its own listener (default address 127.0.0.1)\n"
-               "  --payout-journal FILE  every payout as one JSON line (default: beside a SQLite file)\n"
-               "  operator add     makes a console operator; the password is read from standard input\n",
-               out);
+    std::fputs(
+        "usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
+        "                          [--host ADDR] [--threads N] [--request-seconds N]\n"
+        "                          [--max-connections N] [--verbose]\n"
+        "                          [--console [ADDR:]PORT] [--payout-journal FILE]\n"
+        "       shelfmatch-service --print-economy\n"
+        "       shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer\n"
+        "  --port N         port to listen on (0 = any free port, printed at start)\n"
+        "  --db FILE        SQLite database of the players (created when missing)\n"
+        "  --db URI         PostgreSQL database: a libpq URI, postgresql://user@host:port/name\n"
+        "  --cert, --key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
+        "  --economy FILE   JSON file overriding economy settings (see --print-economy)\n"
+        "  --host ADDR      address to listen on (default 127.0.0.1)\n"
+        "  --threads N      worker threads, and database connections (default 8)\n"
+        "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
+        "  --max-connections N  connections open at once (default 1000)\n"
+        "  --verbose        one line per request on stderr\n"
+        "  --console [ADDR:]PORT  the operator console on its own listener (default address 127.0.0.1)\n"
+        "  --payout-journal FILE  every payout as one JSON line (default: beside a SQLite file)\n"
+        "  operator add     makes a console operator; the password is read from standard input\n",
+        out);
 }
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -61,7 +62,8 @@ bool ParseListener(const std::string& text, std::string& host, int& port) {
     std::string portText = colon == std::string::npos ? text : text.substr(colon + 1);
     if (colon != std::string::npos) {
         host = text.substr(0, colon);
-        if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+        if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
         if (host.empty()) return false;
     }
     return ParseInt(portText.c_str(), 0, 65535, port);
@@ -103,7 +105,9 @@ int AddOperator(const std::string& database, int argc, char** argv, int at) {
     }
     auto parsed = service::Operators::RoleFromName(role);
     if (name.empty() || !parsed || database.empty()) {
-        std::fprintf(stderr, "usage: shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer\n");
+        std::fprintf(
+            stderr,
+            "usage: shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer\n");
         return 2;
     }
     std::string password = ReadPassword();
@@ -227,8 +231,9 @@ int main(int argc, char** argv) {
                 options.CertPath.empty() ? "http" : "https", options.Host.c_str(), gameService.Port(),
                 service::PlayerStore::Redacted(options.DbPath).c_str());
     if (gameService.ConsolePort() > 0)
-        std::printf("shelfmatch-service: operator console on %s://%s:%d\n", options.CertPath.empty() ? "http" : "https",
-                    options.ConsoleHost.c_str(), gameService.ConsolePort());
+        std::printf("shelfmatch-service: operator console on %s://%s:%d\n",
+                    options.CertPath.empty() ? "http" : "https", options.ConsoleHost.c_str(),
+                    gameService.ConsolePort());
     if (economyFile && gameService.EconomyVersion() > 0)
         std::printf("shelfmatch-service: the economy settings saved in the console (version %lld) apply; "
                     "--economy is not used\n",

@@ -46,8 +46,8 @@ std::vector<ConsoleData::Payout> ReadPayouts(const SqlRows& rows) {
     return out;
 }
 
-#define SM_PLAYER_VIEW_COLUMNS                                                                              \
-    "SELECT id, uuid, device, sign_count, reg_address, ara, created, balance, earned, levels, triples,"       \
+#define SM_PLAYER_VIEW_COLUMNS                                                                               \
+    "SELECT id, uuid, device, sign_count, reg_address, ara, created, balance, earned, levels, triples,"      \
     " play_seconds, play_triples, play_levels, last_report FROM players"
 
 ConsoleData::Player ReadPlayer(const SqlRows& rows, size_t i) {
@@ -81,14 +81,15 @@ int Hour(int64_t made, int64_t start) {
 std::string Line(std::initializer_list<std::string> cells) {
     std::string line;
     for (const auto& cell : cells)
-        line += (line.empty() ? "" : ",") + ConsoleData::CsvCell(cell);
+        if (!line.empty()) line += ",";
+    line += ConsoleData::CsvCell(cell);
     return line + "\r\n";
 }
 
 }  // namespace
 
-std::vector<ConsoleData::Payout> ConsoleData::Payouts(SqlConnection& sql, std::string_view state, int64_t beforeId,
-                                                      int limit) {
+std::vector<ConsoleData::Payout> ConsoleData::Payouts(SqlConnection& sql, std::string_view state,
+                                                      int64_t beforeId, int limit) {
     if (state.empty())
         return ReadPayouts(sql.Query("SELECT " SM_PAYOUT_COLUMNS SM_PAYOUT_FROM
                                      " WHERE w.id < $1 ORDER BY w.id DESC LIMIT $2",
@@ -119,9 +120,10 @@ std::vector<ConsoleData::Payout> ConsoleData::PlayerPayouts(SqlConnection& sql, 
 }
 
 std::vector<std::string> ConsoleData::PayoutAddresses(SqlConnection& sql, int64_t playerId) {
-    SqlRows rows = sql.Query("SELECT address, max(id) FROM withdrawals WHERE player_id = $1 AND address IS NOT NULL"
-                             " GROUP BY address ORDER BY max(id) DESC LIMIT 20",
-                             {playerId});
+    SqlRows rows =
+        sql.Query("SELECT address, max(id) FROM withdrawals WHERE player_id = $1 AND address IS NOT NULL"
+                  " GROUP BY address ORDER BY max(id) DESC LIMIT 20",
+                  {playerId});
     std::vector<std::string> out;
     for (size_t i = 0; i < rows.Size(); ++i)
         out.push_back(rows.Text(i, 0));
@@ -142,9 +144,9 @@ std::optional<ConsoleData::Player> ConsoleData::FindPlayer(SqlConnection& sql, i
 
 std::vector<ConsoleData::Player> ConsoleData::Search(SqlConnection& sql, std::string_view prefix, int limit) {
     std::vector<Player> out;
-    bool hex = !prefix.empty() && prefix.size() <= 32 && std::all_of(prefix.begin(), prefix.end(), [](char ch) {
-        return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
-    });
+    bool hex = !prefix.empty() && prefix.size() <= 32 &&
+               std::all_of(prefix.begin(), prefix.end(),
+                           [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); });
     if (!hex) return out;
     // A range on the identity's own index: every identity that starts with the prefix lies at or
     // after it and before the next prefix of that length ("ab3" -> "ab4", "abf" -> "ac").
@@ -180,7 +182,8 @@ std::vector<ConsoleData::Day> ConsoleData::History(SqlConnection& sql, int64_t p
     return days;
 }
 
-std::vector<std::vector<int64_t>> ConsoleData::TriplesByDay(SqlConnection& sql, const std::vector<int64_t>& players,
+std::vector<std::vector<int64_t>> ConsoleData::TriplesByDay(SqlConnection& sql,
+                                                            const std::vector<int64_t>& players,
                                                             int64_t fromDay, int64_t toDay) {
     std::vector<std::vector<int64_t>> out;
     for (int64_t player : players) {
@@ -194,14 +197,15 @@ std::vector<std::vector<int64_t>> ConsoleData::TriplesByDay(SqlConnection& sql, 
 
 std::vector<ConsoleData::AuditEntry> ConsoleData::Audit(SqlConnection& sql, std::optional<int64_t> payoutId,
                                                         int64_t beforeId, int limit) {
-    SqlRows rows = payoutId ? sql.Query("SELECT a.id, a.made, a.actor, a.action, a.detail, a.payout_id, p.uuid"
-                                        " FROM audit a LEFT JOIN players p ON p.id = a.player_id"
-                                        " WHERE a.payout_id = $1 AND a.id < $2 ORDER BY a.id DESC LIMIT $3",
-                                        {*payoutId, Before(beforeId), int64_t(limit)})
-                            : sql.Query("SELECT a.id, a.made, a.actor, a.action, a.detail, a.payout_id, p.uuid"
-                                        " FROM audit a LEFT JOIN players p ON p.id = a.player_id"
-                                        " WHERE a.id < $1 ORDER BY a.id DESC LIMIT $2",
-                                        {Before(beforeId), int64_t(limit)});
+    SqlRows rows = payoutId
+                       ? sql.Query("SELECT a.id, a.made, a.actor, a.action, a.detail, a.payout_id, p.uuid"
+                                   " FROM audit a LEFT JOIN players p ON p.id = a.player_id"
+                                   " WHERE a.payout_id = $1 AND a.id < $2 ORDER BY a.id DESC LIMIT $3",
+                                   {*payoutId, Before(beforeId), int64_t(limit)})
+                       : sql.Query("SELECT a.id, a.made, a.actor, a.action, a.detail, a.payout_id, p.uuid"
+                                   " FROM audit a LEFT JOIN players p ON p.id = a.player_id"
+                                   " WHERE a.id < $1 ORDER BY a.id DESC LIMIT $2",
+                                   {Before(beforeId), int64_t(limit)});
     std::vector<AuditEntry> out;
     for (size_t i = 0; i < rows.Size(); ++i) {
         AuditEntry e;
@@ -220,15 +224,17 @@ std::vector<ConsoleData::AuditEntry> ConsoleData::Audit(SqlConnection& sql, std:
 ConsoleData::DayFigures ConsoleData::Figures(SqlConnection& sql, int64_t day) {
     DayFigures f;
     int64_t start = day * SecondsPerDay, end = start + SecondsPerDay;
-    SqlRows asked = sql.Query("SELECT made, amount FROM withdrawals WHERE made >= $1 AND made < $2", {start, end});
+    SqlRows asked =
+        sql.Query("SELECT made, amount FROM withdrawals WHERE made >= $1 AND made < $2", {start, end});
     for (size_t i = 0; i < asked.Size(); ++i) {
         ++f.Asked;
         f.AskedGold += asked.Int(i, 1);
         ++f.AskedByHour[size_t(Hour(asked.Int(i, 0), start))];
     }
-    SqlRows decided = sql.Query("SELECT a.made, a.action, w.amount FROM audit a LEFT JOIN withdrawals w"
-                                " ON w.id = a.payout_id WHERE a.made >= $1 AND a.made < $2 AND a.payout_id IS NOT NULL",
-                                {start, end});
+    SqlRows decided =
+        sql.Query("SELECT a.made, a.action, w.amount FROM audit a LEFT JOIN withdrawals w"
+                  " ON w.id = a.payout_id WHERE a.made >= $1 AND a.made < $2 AND a.payout_id IS NOT NULL",
+                  {start, end});
     for (size_t i = 0; i < decided.Size(); ++i) {
         std::string action = decided.Text(i, 1);
         if (action == "approved") ++f.Approved;
@@ -263,8 +269,8 @@ ConsoleData::DayFigures ConsoleData::Figures(SqlConnection& sql, int64_t day) {
 
 std::string ConsoleData::CsvCell(std::string_view text) {
     std::string cell(text);
-    if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' || cell[0] == '\t' ||
-                          cell[0] == '\r'))
+    if (!cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
+                          cell[0] == '\t' || cell[0] == '\r'))
         cell.insert(cell.begin(), '\'');
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
     std::string quoted = "\"";
@@ -282,19 +288,21 @@ std::string ConsoleData::PayoutsCsv(SqlConnection& sql) {
     for (const Payout& p : ReadPayouts(rows)) {
         std::string reasons;
         for (const auto& reason : p.Reasons)
-            reasons += (reasons.empty() ? "" : "; ") + reason.Text;
+            if (!reasons.empty()) reasons += "; ";
+        reasons += reason.Text;
         csv += Line({std::to_string(p.Id), p.Player, EconomyRules::FormatGold(p.Amount), p.State,
                      std::to_string(p.Made), std::to_string(p.Decided), std::to_string(p.Level),
-                     std::to_string(p.Channel), p.Name.value_or(""), p.Email.value_or(""), p.Phone.value_or(""),
-                     p.Other.value_or(""), p.Address.value_or(""), reasons});
+                     std::to_string(p.Channel), p.Name.value_or(""), p.Email.value_or(""),
+                     p.Phone.value_or(""), p.Other.value_or(""), p.Address.value_or(""), reasons});
     }
     return csv;
 }
 
 std::string ConsoleData::AuditCsv(SqlConnection& sql) {
     std::string csv = Line({"id", "at", "who", "action", "payout", "player", "detail"});
-    SqlRows rows = sql.Query("SELECT a.id, a.made, a.actor, a.action, a.payout_id, p.uuid, a.detail FROM audit a"
-                             " LEFT JOIN players p ON p.id = a.player_id ORDER BY a.id");
+    SqlRows rows =
+        sql.Query("SELECT a.id, a.made, a.actor, a.action, a.payout_id, p.uuid, a.detail FROM audit a"
+                  " LEFT JOIN players p ON p.id = a.player_id ORDER BY a.id");
     for (size_t i = 0; i < rows.Size(); ++i)
         csv += Line({rows.Text(i, 0), rows.Text(i, 1), rows.Text(i, 2), rows.Text(i, 3), rows.Text(i, 4),
                      rows.Text(i, 5), rows.Text(i, 6)});

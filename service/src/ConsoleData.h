@@ -74,12 +74,12 @@ public:
     // entry per day (zeros on days without play).
     static std::vector<Day> History(SqlConnection& sql, int64_t playerId, int64_t fromDay, int64_t toDay);
     // Triples per day of many players at once (the queue's small charts), the same way.
-    static std::vector<std::vector<int64_t>> TriplesByDay(SqlConnection& sql, const std::vector<int64_t>& players,
-                                                         int64_t fromDay, int64_t toDay);
+    static std::vector<std::vector<int64_t>>
+    TriplesByDay(SqlConnection& sql, const std::vector<int64_t>& players, int64_t fromDay, int64_t toDay);
 
     // The trail, newest first, below `beforeId` (0 = from the newest); only one payout's when given.
-    static std::vector<AuditEntry> Audit(SqlConnection& sql, std::optional<int64_t> payoutId, int64_t beforeId,
-                                         int limit = PageSize);
+    static std::vector<AuditEntry> Audit(SqlConnection& sql, std::optional<int64_t> payoutId,
+                                         int64_t beforeId, int limit = PageSize);
     static DayFigures Figures(SqlConnection& sql, int64_t day);
 
     // Every payout and every audit entry as CSV (a header line, then one line each, oldest first).

@@ -79,11 +79,13 @@ std::string Span(int64_t seconds) {
 std::string Gold(int64_t cents) {
     std::string plain = EconomyRules::FormatGold(cents < 0 ? -cents : cents);
     size_t point = plain.find('.');
-    return (cents < 0 ? "-" : "") + Grouped(plain.substr(0, point)) + plain.substr(point);
+    std::string out = cents < 0 ? "-" : "";
+    return out + Grouped(plain.substr(0, point)) + plain.substr(point);
 }
 
 std::string Count(int64_t n) {
-    return (n < 0 ? "-" : "") + Grouped(std::to_string(n < 0 ? -n : n));
+    std::string out = n < 0 ? "-" : "";
+    return out + Grouped(std::to_string(n < 0 ? -n : n));
 }
 
 std::string Short(std::string_view uuid) {
@@ -102,14 +104,14 @@ std::string BarChart(const std::vector<int64_t>& values, const std::vector<std::
                      std::string_view title, std::string_view colour, int width, int height) {
     const int top = 22, bottom = 18;
     int64_t most = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-                      "\" role=\"img\" aria-label=\"" + Esc(title) + "\">";
+    std::string svg = "<svg class=\"chart\" viewBox=\"0 0 " + std::to_string(width) + " " +
+                      std::to_string(height) + "\" role=\"img\" aria-label=\"" + Esc(title) + "\">";
     svg += "<text x=\"0\" y=\"13\" class=\"chart-title\">" + Esc(title) + "</text>";
-    svg += "<text x=\"" + std::to_string(width) + "\" y=\"13\" text-anchor=\"end\" class=\"chart-note\">max " +
-           Count(most) + "</text>";
+    svg += "<text x=\"" + std::to_string(width) +
+           "\" y=\"13\" text-anchor=\"end\" class=\"chart-note\">max " + Count(most) + "</text>";
     int plot = height - top - bottom;
-    svg += "<line x1=\"0\" x2=\"" + std::to_string(width) + "\" y1=\"" + std::to_string(top + plot) + "\" y2=\"" +
-           std::to_string(top + plot) + "\" class=\"chart-axis\"/>";
+    svg += "<line x1=\"0\" x2=\"" + std::to_string(width) + "\" y1=\"" + std::to_string(top + plot) +
+           "\" y2=\"" + std::to_string(top + plot) + "\" class=\"chart-axis\"/>";
     size_t n = values.size();
     if (n > 0) {
         double step = double(width) / double(n);
@@ -118,20 +120,23 @@ std::string BarChart(const std::vector<int64_t>& values, const std::vector<std::
             double h = most > 0 ? double(plot) * double(values[i]) / double(most) : 0;
             if (values[i] > 0) h = std::max(h, 1.5);
             char rect[200];
-            std::snprintf(rect, sizeof rect,
-                          "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" rx=\"1.5\" fill=\"%.*s\">",
-                          double(i) * step + (step - bar) / 2, double(top + plot) - h, bar, h,
-                          static_cast<int>(colour.size()), colour.data());
+            std::snprintf(
+                rect, sizeof rect,
+                "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" rx=\"1.5\" fill=\"%.*s\">",
+                double(i) * step + (step - bar) / 2, double(top + plot) - h, bar, h,
+                static_cast<int>(colour.size()), colour.data());
             svg += rect;
-            svg += "<title>" + (i < labels.size() ? Esc(labels[i]) + ": " : "") + Count(values[i]) + "</title></rect>";
+            svg += "<title>" + (i < labels.size() ? Esc(labels[i]) + ": " : "") + Count(values[i]) +
+                   "</title></rect>";
         }
         for (size_t i : {size_t(0), n / 2, n - 1}) {
             if (i >= labels.size()) continue;
             const char* anchor = i == 0 ? "start" : i == n - 1 ? "end" : "middle";
             double x = i == 0 ? 0 : i == n - 1 ? double(width) : (double(i) + 0.5) * step;
             char text[80];
-            std::snprintf(text, sizeof text, "<text x=\"%.1f\" y=\"%d\" text-anchor=\"%s\" class=\"chart-note\">", x,
-                          height - 4, anchor);
+            std::snprintf(text, sizeof text,
+                          "<text x=\"%.1f\" y=\"%d\" text-anchor=\"%s\" class=\"chart-note\">", x, height - 4,
+                          anchor);
             svg += text + Esc(labels[i]) + "</text>";
         }
     }
@@ -139,8 +144,9 @@ std::string BarChart(const std::vector<int64_t>& values, const std::vector<std::
 }
 
 std::string Sparkline(const std::vector<int64_t>& values, int width, int height) {
-    std::string svg = "<svg class=\"spark\" viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-                      "\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">";
+    std::string svg = "<svg class=\"spark\" viewBox=\"0 0 " + std::to_string(width) + " " +
+                      std::to_string(height) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
+                      std::to_string(height) + "\">";
     int64_t most = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
     if (values.size() > 1) {
         std::string points;
@@ -188,6 +194,7 @@ h2 { font-size: 15px; margin: 0 0 12px; font-weight: 650; }
   margin-bottom: 18px; box-shadow: 0 1px 2px rgba(16, 24, 40, .04); }
 .grid { display: grid; grid-template-columns: repeat(auto-fit, minmax(320px, 1fr)); gap: 18px; }
 .grid .card { margin-bottom: 0; }
+.grid.two { grid-template-columns: repeat(2, minmax(0, 1fr)); }
 .cols { display: grid; grid-template-columns: 2fr 1fr; gap: 18px; align-items: start; }
 table { width: 100%; border-collapse: collapse; }
 th { text-align: left; font-size: 12px; text-transform: uppercase; letter-spacing: .04em; color: var(--muted);
@@ -196,6 +203,8 @@ td { padding: 9px 10px; border-bottom: 1px solid var(--line); vertical-align: to
 tr:last-child td { border-bottom: 0; }
 tbody tr:hover td { background: #f8fafc; }
 td.num, th.num { text-align: right; font-variant-numeric: tabular-nums; }
+td.when { white-space: nowrap; font-variant-numeric: tabular-nums; }
+td.when .muted { font-size: 12.5px; }
 .mono { font-family: ui-monospace, "Noto Sans Mono", Menlo, monospace; font-size: 12.5px; }
 .muted { color: var(--muted); }
 dl.facts { display: grid; grid-template-columns: max-content 1fr; gap: 6px 18px; margin: 0; }
@@ -219,6 +228,7 @@ dl.facts dd { margin: 0; }
 .tabs a .n { color: var(--muted); margin-left: 6px; font-variant-numeric: tabular-nums; }
 .tabs a.here .n { color: #cbd5e1; }
 .figures { display: grid; grid-template-columns: repeat(auto-fit, minmax(150px, 1fr)); gap: 12px; margin-bottom: 18px; }
+.figures.four { grid-template-columns: repeat(4, minmax(0, 1fr)); }
 .figure { background: var(--card); border: 1px solid var(--line); border-radius: 10px; padding: 14px 16px; }
 .figure .label { color: var(--muted); font-size: 12px; text-transform: uppercase; letter-spacing: .04em; }
 .figure .value { font-size: 24px; font-weight: 650; margin-top: 2px; font-variant-numeric: tabular-nums; }
@@ -253,13 +263,11 @@ button.quiet { background: #fff; color: var(--ink); border-color: #cfd6e0; }
 .signin .field { margin-bottom: 14px; }
 .settings fieldset { border: 0; padding: 0; margin: 0; }
 .settings .rows { display: grid; grid-template-columns: repeat(auto-fill, minmax(250px, 1fr)); gap: 12px 18px; }
-.settings .row label { font-weight: 500; font-size: 13px; }
+.settings .row label { font-weight: 500; font-size: 12.5px; overflow-wrap: anywhere; }
 .settings .row .was { color: var(--muted); font-size: 12px; }
 .settings .row.changed input { border-color: var(--amber); background: #fffaf0; }
-.settings .bar { position: sticky; bottom: 0; background: rgba(244, 246, 249, .95); padding: 12px 0;
-  display: flex; gap: 12px; align-items: center; border-top: 1px solid var(--line); }
-.forecast td.better { color: var(--green); }
-.forecast td.worse { color: var(--red); }
+.settings .bar { padding: 4px 0 18px; display: flex; gap: 12px; align-items: center; }
+.forecast td.moved { color: var(--amber); font-weight: 650; }
 )css";
 }
 
@@ -274,9 +282,9 @@ document.querySelectorAll('button[data-confirm]').forEach(function (b) {
 (function () {
   var form = document.querySelector('form.settings');
   if (!form) return;
-  var save = form.querySelector('button[value=save]');
+  var saves = form.querySelectorAll('button[value=save]');
   var predicted = form.querySelector('input[name=predicted]');
-  var hint = form.querySelector('.hint');
+  var hints = form.querySelectorAll('.hint');
   function values() {
     return Array.prototype.map.call(form.querySelectorAll('.row input'), function (i) {
       return i.name + '=' + (i.type === 'checkbox' ? (i.checked ? 'on' : '') : i.value);
@@ -289,11 +297,13 @@ document.querySelectorAll('button[data-confirm]').forEach(function (b) {
       var now = i.type === 'checkbox' ? (i.checked ? 'true' : 'false') : i.value;
       row.classList.toggle('changed', now !== row.dataset.saved);
     });
-    if (save && predicted) {
+    if (saves.length && predicted) {
       var fresh = predicted.value !== '' && values() === shown;
-      save.disabled = !fresh;
-      if (hint) hint.textContent = fresh ? 'The prediction below is for these values.'
-                                         : 'Predict first: the prediction must match the values before saving.';
+      saves.forEach(function (b) { b.disabled = !fresh; });
+      hints.forEach(function (h) {
+        h.textContent = fresh ? 'The prediction above is for these values.'
+                              : 'Predict first: saving needs the prediction for the values in the form.';
+      });
     }
   }
   form.addEventListener('input', update);

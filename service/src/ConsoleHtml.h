@@ -10,12 +10,12 @@
 
 namespace service::html {
 
-std::string Esc(std::string_view text);  // & < > " ' as entities
-std::string Time(int64_t seconds);       // "2023-11-14 22:13" (UTC)
-std::string Date(int64_t seconds);       // "2023-11-14" (UTC)
-std::string Span(int64_t seconds);       // "3 d 4 h", "2 h 5 min", "12 min", "40 s"
-std::string Gold(int64_t cents);         // "1,234.50"
-std::string Count(int64_t n);            // "1,234"
+std::string Esc(std::string_view text);    // & < > " ' as entities
+std::string Time(int64_t seconds);         // "2023-11-14 22:13" (UTC)
+std::string Date(int64_t seconds);         // "2023-11-14" (UTC)
+std::string Span(int64_t seconds);         // "3 d 4 h", "2 h 5 min", "12 min", "40 s"
+std::string Gold(int64_t cents);           // "1,234.50"
+std::string Count(int64_t n);              // "1,234"
 std::string Short(std::string_view uuid);  // the first 12 characters and an ellipsis
 
 std::string StateBadge(std::string_view state);

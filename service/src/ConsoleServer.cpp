@@ -88,7 +88,8 @@ std::string CookieOf(const httplib::Request& req, std::string_view name) {
             while (!one.empty() && one.front() == ' ')
                 one.remove_prefix(1);
             size_t eq = one.find('=');
-            if (eq != std::string_view::npos && one.substr(0, eq) == name) return std::string(one.substr(eq + 1));
+            if (eq != std::string_view::npos && one.substr(0, eq) == name)
+                return std::string(one.substr(eq + 1));
         }
     }
     return {};
@@ -96,8 +97,8 @@ std::string CookieOf(const httplib::Request& req, std::string_view name) {
 
 std::optional<int64_t> DayFromText(const std::string& text) {
     int y = 0, m = 0, d = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || m < 1 || m > 12 || d < 1 ||
-        d > 31 || y < 1970 || y > 9999)
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d", &y, &m, &d) != 3 || m < 1 || m > 12 ||
+        d < 1 || d > 31 || y < 1970 || y > 9999)
         return std::nullopt;
     std::tm when{};
     when.tm_year = y - 1900;
@@ -131,9 +132,10 @@ struct ConsoleServer::Impl {
     // ---- answers
 
     void Secure(httplib::Response& res) {
-        res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'self'; script-src 'self'; "
-                                                  "img-src 'self' data:; form-action 'self'; frame-ancestors 'none'; "
-                                                  "base-uri 'none'");
+        res.set_header("Content-Security-Policy",
+                       "default-src 'none'; style-src 'self'; script-src 'self'; "
+                       "img-src 'self' data:; form-action 'self'; frame-ancestors 'none'; "
+                       "base-uri 'none'");
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_header("X-Frame-Options", "DENY");
         res.set_header("Referrer-Policy", "no-referrer");
@@ -150,8 +152,8 @@ struct ConsoleServer::Impl {
         res.set_header("Location", to);
     }
     std::string Cookie(const char* name, const std::string& value, int64_t maxAge) const {
-        return std::string(name) + "=" + value + "; Path=/; HttpOnly; SameSite=Strict" + (Ctx.Tls ? "; Secure" : "") +
-               "; Max-Age=" + std::to_string(maxAge);
+        return std::string(name) + "=" + value + "; Path=/; HttpOnly; SameSite=Strict" +
+               (Ctx.Tls ? "; Secure" : "") + "; Max-Age=" + std::to_string(maxAge);
     }
 
     // ---- who is asking
@@ -159,8 +161,7 @@ struct ConsoleServer::Impl {
     std::optional<Operators::Session> Who(const httplib::Request& req) {
         std::string token = CookieOf(req, SessionCookie);
         if (token.empty()) return std::nullopt;
-        return Ctx.Store.Transaction(
-            [&](StoreSession& s) { return Operators::Find(s, token, Ctx.Clock()); });
+        return Ctx.Store.Transaction([&](StoreSession& s) { return Operators::Find(s, token, Ctx.Clock()); });
     }
     // The signed-in operator with at least `least`, or an answer already given (to the sign-in
     // page, or "not allowed").
@@ -172,9 +173,10 @@ struct ConsoleServer::Impl {
             return std::nullopt;
         }
         if (who->Role < least) {
-            Html(res, 403, views::Refused(*who, "Your role (" + std::string(Operators::RoleName(who->Role)) +
-                                                    ") does not allow this; it needs " +
-                                                    Operators::RoleName(least) + "."));
+            Html(res, 403,
+                 views::Refused(*who, "Your role (" + std::string(Operators::RoleName(who->Role)) +
+                                          ") does not allow this; it needs " + Operators::RoleName(least) +
+                                          "."));
             return std::nullopt;
         }
         return who;
@@ -189,14 +191,16 @@ struct ConsoleServer::Impl {
             return std::nullopt;
         }
         if (!PasswordHash::SameText(Field(form, "csrf"), who->Csrf)) {
-            Html(res, 403, views::Refused(*who, "This form has no valid security token: it expired or did not come "
-                                                "from this console. Reload the page and try again."));
+            Html(res, 403,
+                 views::Refused(*who, "This form has no valid security token: it expired or did not come "
+                                      "from this console. Reload the page and try again."));
             return std::nullopt;
         }
         if (who->Role < least) {
-            Html(res, 403, views::Refused(*who, "Your role (" + std::string(Operators::RoleName(who->Role)) +
-                                                    ") does not allow this; it needs " +
-                                                    Operators::RoleName(least) + "."));
+            Html(res, 403,
+                 views::Refused(*who, "Your role (" + std::string(Operators::RoleName(who->Role)) +
+                                          ") does not allow this; it needs " + Operators::RoleName(least) +
+                                          "."));
             return std::nullopt;
         }
         return who;
@@ -204,7 +208,8 @@ struct ConsoleServer::Impl {
 
     // ---- pages
 
-    void SignInPage(const httplib::Request& req, httplib::Response& res, int status, const std::string& notice) {
+    void SignInPage(const httplib::Request& req, httplib::Response& res, int status,
+                    const std::string& notice) {
         std::string token = PasswordHash::RandomHex(24);
         res.set_header("Set-Cookie", Cookie(SignInCookie, token, 1800));
         Html(res, status, views::SignIn(token, Field(FormOf(req), "name"), notice));
@@ -214,7 +219,8 @@ struct ConsoleServer::Impl {
         Form form = FormOf(req);
         std::string cookie = CookieOf(req, SignInCookie);
         if (cookie.empty() || !PasswordHash::SameText(cookie, Field(form, "csrf")))
-            return SignInPage(req, res, 403, "The sign-in form expired or did not come from this console. Try again.");
+            return SignInPage(req, res, 403,
+                              "The sign-in form expired or did not come from this console. Try again.");
         int64_t now = Ctx.Clock();
         auto result = Operators::Check(Ctx.Store, Field(form, "name"), Field(form, "password"), now);
         if (result.Outcome == Operators::SignIn::Locked)
@@ -267,7 +273,8 @@ struct ConsoleServer::Impl {
             data.Trail = ConsoleData::Audit(s.Sql(), id, 0, 100);
             return true;
         });
-        if (!found) return Html(res, 404, views::Missing(*who, "There is no payout " + std::to_string(id) + "."));
+        if (!found)
+            return Html(res, 404, views::Missing(*who, "There is no payout " + std::to_string(id) + "."));
         std::string done = req.get_param_value("done");
         std::string shown = notice;
         if (shown.empty() && (done == "approved" || done == "held" || done == "rejected"))
@@ -314,7 +321,8 @@ struct ConsoleServer::Impl {
             if (ch != ' ') prefix += char(std::tolower(static_cast<unsigned char>(ch)));
         std::vector<ConsoleData::Player> found;
         if (!prefix.empty())
-            found = Ctx.Store.Transaction([&](StoreSession& s) { return ConsoleData::Search(s.Sql(), prefix); });
+            found =
+                Ctx.Store.Transaction([&](StoreSession& s) { return ConsoleData::Search(s.Sql(), prefix); });
         Html(res, 200, views::Players(*who, query, found, Ctx.Clock()));
     }
 
@@ -375,7 +383,8 @@ struct ConsoleServer::Impl {
             });
             if (version > 0) return Redirect(res, "/settings?done=saved");
             data.Notice = "The settings were changed meanwhile (now version " +
-                          std::to_string(Ctx.Economy().Version) + "). Reload the page and make the change again.";
+                          std::to_string(Ctx.Economy().Version) +
+                          "). Reload the page and make the change again.";
             data.NoticeBad = true;
             data.Shown = data.Saved;
             return Html(res, 409, views::Settings(*who, data));
@@ -385,9 +394,10 @@ struct ConsoleServer::Impl {
         data.Before = Forecast.Predict(data.Saved);
         data.After = Forecast.Predict(proposed);
         data.Changes = SavedEconomy::Changes(data.Saved, proposed);
-        data.Notice = saving ? "The values changed since the last prediction: here is the prediction for them. "
-                               "Save again to apply them."
-                             : "";
+        data.Notice = saving
+                          ? "The values changed since the last prediction: here is the prediction for them. "
+                            "Save again to apply them."
+                          : "";
         Html(res, 200, views::Settings(*who, data));
     }
 
@@ -396,7 +406,8 @@ struct ConsoleServer::Impl {
         if (!who) return;
         int64_t day = DayFromText(req.get_param_value("day")).value_or(Ctx.Clock() / SecondsPerDay);
         Ctx.Watch.Tally().Flush(Ctx.Store);  // this process's latest counts too
-        auto figures = Ctx.Store.Transaction([&](StoreSession& s) { return ConsoleData::Figures(s.Sql(), day); });
+        auto figures =
+            Ctx.Store.Transaction([&](StoreSession& s) { return ConsoleData::Figures(s.Sql(), day); });
         Html(res, 200, views::Day(*who, day, figures, Ctx.Clock()));
     }
 
@@ -421,12 +432,14 @@ struct ConsoleServer::Impl {
         res.set_content(std::move(csv), "text/csv; charset=utf-8");
     }
 
-    void Log(const httplib::Request& req, const httplib::Response& res, std::chrono::steady_clock::time_point start) {
+    void Log(const httplib::Request& req, const httplib::Response& res,
+             std::chrono::steady_clock::time_point start) {
         if (!Ctx.Verbose) return;
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::lock_guard<std::mutex> lock(LogMutex);
-        std::fprintf(stderr, "shelfmatch-service: console %s %s %d %.2f ms\n", req.method.c_str(), req.path.c_str(),
-                     res.status, ms);
+        std::fprintf(stderr, "shelfmatch-service: console %s %s %d %.2f ms\n", req.method.c_str(),
+                     req.path.c_str(), res.status, ms);
     }
 
     // Every route runs through here: timing, the log line, and a failed database answered with a
@@ -437,9 +450,16 @@ struct ConsoleServer::Impl {
             try {
                 f(req, res);
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "shelfmatch-service: console %s failed: %s\n", req.path.c_str(), e.what());
+                std::fprintf(stderr, "shelfmatch-service: console %s failed: %s\n", req.path.c_str(),
+                             e.what());
                 Html(res, 500, views::Trouble());
             }
+            // The server's own time for the page, for the browser's developer tools and benchmarks.
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            char timing[48];
+            std::snprintf(timing, sizeof timing, "page;dur=%.2f", ms);
+            res.set_header("Server-Timing", timing);
             Log(req, res, start);
         };
     }
@@ -462,7 +482,8 @@ struct ConsoleServer::Impl {
                         Redirect(res, "/");
                     }));
         server.Get("/queue", Page([this](const auto& req, auto& res) { Queue(req, res); }));
-        server.Get(R"(/payouts/(\d{1,18}))", Page([this](const httplib::Request& req, httplib::Response& res) {
+        server.Get(R"(/payouts/(\d{1,18}))",
+                   Page([this](const httplib::Request& req, httplib::Response& res) {
                        PayoutPage(req, res, *IdFrom(req.matches[1]), 200, "", true);
                    }));
         server.Post(R"(/payouts/(\d{1,18})/decide)", Page([this](const httplib::Request& req, auto& res) {
@@ -476,8 +497,10 @@ struct ConsoleServer::Impl {
         server.Post("/settings", Page([this](const auto& req, auto& res) { SaveSettings(req, res); }));
         server.Get("/day", Page([this](const auto& req, auto& res) { Day(req, res); }));
         server.Get("/audit", Page([this](const auto& req, auto& res) { Audit(req, res); }));
-        server.Get("/export/payouts.csv", Page([this](const auto& req, auto& res) { Export(req, res, true); }));
-        server.Get("/export/audit.csv", Page([this](const auto& req, auto& res) { Export(req, res, false); }));
+        server.Get("/export/payouts.csv",
+                   Page([this](const auto& req, auto& res) { Export(req, res, true); }));
+        server.Get("/export/audit.csv",
+                   Page([this](const auto& req, auto& res) { Export(req, res, false); }));
         server.Get("/console.css", [this](const httplib::Request&, httplib::Response& res) {
             Secure(res);
             res.set_header("Cache-Control", "max-age=300");
@@ -488,7 +511,8 @@ struct ConsoleServer::Impl {
             res.set_header("Cache-Control", "max-age=300");
             res.set_content(html::Script(), "text/javascript; charset=utf-8");
         });
-        httplib::Server::HandlerWithResponse onError = [this](const httplib::Request&, httplib::Response& res) {
+        httplib::Server::HandlerWithResponse onError = [this](const httplib::Request&,
+                                                              httplib::Response& res) {
             if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
             Html(res, res.status, views::Plain(res.status));
             return httplib::Server::HandlerResponse::Handled;
@@ -512,7 +536,9 @@ int ConsoleServer::Start(const std::string& host, int port, std::string& error) 
     Impl* impl = _impl.get();
     d.Door = std::make_unique<FrontDoor>(
         door,
-        [impl](httplib::Stream& stream, bool close, bool& closed) { return impl->Routes.Serve(stream, close, closed); },
+        [impl](httplib::Stream& stream, bool close, bool& closed) {
+            return impl->Routes.Serve(stream, close, closed);
+        },
         [](int status) {
             std::string body = views::Plain(status);
             return "HTTP/1.1 " + std::to_string(status) +

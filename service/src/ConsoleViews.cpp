@@ -20,7 +20,8 @@ std::string Hidden(const char* name, const std::string& value) {
     return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + Esc(value) + "\">";
 }
 
-std::string Frame(const Operators::Session* who, const char* here, const std::string& title, const std::string& body) {
+std::string Frame(const Operators::Session* who, const char* here, const std::string& title,
+                  const std::string& body) {
     std::string page = "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<title>" +
@@ -28,7 +29,8 @@ std::string Frame(const Operators::Session* who, const char* here, const std::st
                        " &middot; shelfmatch operator console</title>"
                        "<link rel=\"stylesheet\" href=\"/console.css\"></head><body>";
     if (who) {
-        page += "<header class=\"top\"><div class=\"bar\"><div class=\"brand\">shelfmatch<small>operator console</small>"
+        page += "<header class=\"top\"><div class=\"bar\"><div class=\"brand\">shelfmatch<small>operator "
+                "console</small>"
                 "</div><nav>";
         const std::pair<const char*, const char*> links[] = {{"/queue", "Payout queue"},
                                                              {"/players", "Players"},
@@ -36,11 +38,12 @@ std::string Frame(const Operators::Session* who, const char* here, const std::st
                                                              {"/settings", "Economy settings"},
                                                              {"/audit", "Audit trail"}};
         for (const auto& [href, text] : links)
-            page += std::string("<a href=\"") + href + "\"" + (std::string(here) == href ? " class=\"here\"" : "") +
-                    ">" + text + "</a>";
+            page += std::string("<a href=\"") + href + "\"" +
+                    (std::string(here) == href ? " class=\"here\"" : "") + ">" + text + "</a>";
         page += "</nav><div class=\"who\"><span><strong>" + Esc(who->Name) + "</strong> &middot; " +
                 Operators::RoleName(who->Role) + "</span><form method=\"post\" action=\"/signout\">" +
-                Hidden("csrf", who->Csrf) + "<button type=\"submit\">Sign out</button></form></div></div></header>";
+                Hidden("csrf", who->Csrf) +
+                "<button type=\"submit\">Sign out</button></form></div></div></header>";
     }
     return page + "<main>" + body + "</main><script src=\"/console.js\"></script></body></html>";
 }
@@ -59,8 +62,8 @@ std::string Text(const std::optional<std::string>& text) {
 }
 
 std::string PlayerLink(const std::string& uuid) {
-    return "<a class=\"mono\" href=\"/players/" + Esc(uuid) + "\" title=\"" + Esc(uuid) + "\">" + html::Short(uuid) +
-           "</a>";
+    return "<a class=\"mono\" href=\"/players/" + Esc(uuid) + "\" title=\"" + Esc(uuid) + "\">" +
+           html::Short(uuid) + "</a>";
 }
 
 std::string Reasons(const std::vector<PayoutReason>& risks, const std::vector<PayoutReason>& near) {
@@ -68,8 +71,8 @@ std::string Reasons(const std::vector<PayoutReason>& risks, const std::vector<Pa
     for (const auto& r : risks)
         out += "<span class=\"pill pill-risk\" title=\"" + Esc(r.Rule) + "\">" + Esc(r.Text) + "</span>";
     for (const auto& r : near)
-        out += "<span class=\"pill pill-near\" title=\"close to a bound: " + Esc(r.Rule) + "\">" + Esc(r.Text) +
-               "</span>";
+        out += "<span class=\"pill pill-near\" title=\"close to a bound: " + Esc(r.Rule) + "\">" +
+               Esc(r.Text) + "</span>";
     return out.empty() ? "<span class=\"muted\">within every rule</span>" : out;
 }
 
@@ -91,10 +94,10 @@ std::string PayoutTable(const std::vector<ConsoleData::Payout>& rows, int64_t sk
     for (const auto& p : rows) {
         if (p.Id == skip) continue;
         ++shown;
-        out += "<tr><td><a href=\"/payouts/" + std::to_string(p.Id) + "\">" + std::to_string(p.Id) + "</a></td><td>" +
-               html::Time(p.Made) + "</td><td class=\"num\">" + html::Gold(p.Amount) + "</td><td>" +
-               html::StateBadge(p.State) + "</td><td>" + std::to_string(p.Channel) + "</td><td class=\"mono\">" +
-               Text(p.Address) + "</td></tr>";
+        out += "<tr><td><a href=\"/payouts/" + std::to_string(p.Id) + "\">" + std::to_string(p.Id) +
+               "</a></td><td>" + html::Time(p.Made) + "</td><td class=\"num\">" + html::Gold(p.Amount) +
+               "</td><td>" + html::StateBadge(p.State) + "</td><td>" + std::to_string(p.Channel) +
+               "</td><td class=\"mono\">" + Text(p.Address) + "</td></tr>";
     }
     if (!shown) return "<p class=\"muted\">None.</p>";
     return out + "</tbody></table>";
@@ -107,8 +110,8 @@ std::string TrailTable(const std::vector<ConsoleData::AuditEntry>& entries, bool
                       "<th>Why, and what changed</th></tr></thead><tbody>";
     for (const auto& e : entries) {
         out += "<tr><td>" + html::Time(e.Made) + "</td><td>" + Esc(e.Actor) + "</td><td>" +
-               (e.Action == "approved" || e.Action == "paid" || e.Action == "held" || e.Action == "rejected" ||
-                        e.Action == "requested"
+               (e.Action == "approved" || e.Action == "paid" || e.Action == "held" ||
+                        e.Action == "rejected" || e.Action == "requested"
                     ? html::StateBadge(e.Action)
                     : Esc(e.Action)) +
                "</td>";
@@ -117,7 +120,8 @@ std::string TrailTable(const std::vector<ConsoleData::AuditEntry>& entries, bool
                    (e.PayoutId ? "<a href=\"/payouts/" + std::to_string(*e.PayoutId) + "\">" +
                                      std::to_string(*e.PayoutId) + "</a>"
                                : std::string("<span class=\"muted\">&mdash;</span>")) +
-                   "</td><td>" + (e.Player ? PlayerLink(*e.Player) : "<span class=\"muted\">&mdash;</span>") + "</td>";
+                   "</td><td>" + (e.Player ? PlayerLink(*e.Player) : "<span class=\"muted\">&mdash;</span>") +
+                   "</td>";
         out += "<td>" + Esc(e.Detail) + "</td></tr>";
     }
     return out + "</tbody></table>";
@@ -127,15 +131,16 @@ std::string TrailTable(const std::vector<ConsoleData::AuditEntry>& entries, bool
 std::string PlayerFacts(const ConsoleData::Player& p, int64_t now) {
     std::string out = "<dl class=\"facts\">";
     out += Fact("Identity", "<span class=\"mono\">" + Esc(p.Uuid) + "</span>");
-    out += Fact("Registered", html::Time(p.Created) + " <span class=\"muted\">(" + html::Span(now - p.Created) +
-                                  " ago)</span>");
+    out += Fact("Registered", html::Time(p.Created) + " <span class=\"muted\">(" +
+                                  html::Span(now - p.Created) + " ago)</span>");
     out += Fact("Balance", html::Gold(p.Balance));
     out += Fact("Earned in all", html::Gold(p.Earned));
     out += Fact("Levels, triples", html::Count(p.Levels) + " levels, " + html::Count(p.Triples) + " triples");
     out += Fact("Seen playing", html::Span(p.PlaySeconds));
     out += Fact("Pace in play", Rate(p.PlayTriples, p.PlaySeconds, 60.0, "triples/min") + ", " +
                                     Rate(p.PlayLevels, p.PlaySeconds, 3600.0, "levels/h"));
-    out += Fact("Last report", p.LastReport > 0 ? html::Time(p.LastReport) : "<span class=\"muted\">none</span>");
+    out += Fact("Last report",
+                p.LastReport > 0 ? html::Time(p.LastReport) : "<span class=\"muted\">none</span>");
     return out + "</dl>";
 }
 
@@ -146,10 +151,11 @@ std::string Devices(const PlayerData& data) {
     out += Fact("Registered from", "<span class=\"mono\">" + Text(data.Player.RegAddress) + "</span>");
     std::string addresses;
     for (const auto& a : data.Addresses)
-        addresses += (addresses.empty() ? "" : "<br>") + Esc(a);
+        if (!addresses.empty()) addresses += "<br>";
+    addresses += Esc(a);
     out += Fact("Payouts asked from",
-                "<span class=\"mono\">" + (addresses.empty() ? "<span class=\"muted\">&mdash;</span>" : addresses) +
-                    "</span>");
+                "<span class=\"mono\">" +
+                    (addresses.empty() ? "<span class=\"muted\">&mdash;</span>" : addresses) + "</span>");
     out += Fact("Region", Text(data.Player.Region));
     return out + "</dl>";
 }
@@ -221,13 +227,13 @@ const char* Help(const std::string& name) {
 const char* Group(const std::string& name) {
     if (name.rfind("Payouts.", 0) == 0) return "Payout review";
     if (name.rfind("Config.", 0) == 0) return "Configuration the game receives";
-    static const char* gold[] = {"GoldPerTripleStart",   "GoldPerTripleMin",     "GoldHalvingBalance",
-                                 "LevelPassBonus",       "SpecialRewardTriples", "SpecialRewardsPerDay",
-                                 "SpecialRewardOfferSeconds", "WithdrawThreshold"};
+    static const char* gold[] = {
+        "GoldPerTripleStart",   "GoldPerTripleMin",     "GoldHalvingBalance",        "LevelPassBonus",
+        "SpecialRewardTriples", "SpecialRewardsPerDay", "SpecialRewardOfferSeconds", "WithdrawThreshold"};
     for (const char* g : gold)
         if (name == g) return "Gold";
-    static const char* reports[] = {"MaxTriplesPerReport", "TriplesPerSecond", "TripleBurst", "LevelsPerSecond",
-                                    "LevelBurst"};
+    static const char* reports[] = {"MaxTriplesPerReport", "TriplesPerSecond", "TripleBurst",
+                                    "LevelsPerSecond", "LevelBurst"};
     for (const char* r : reports)
         if (name == r) return "What a report can earn";
     if (name.rfind("Ranking", 0) == 0 || name.rfind("Winner", 0) == 0) return "Ranking and winners";
@@ -263,7 +269,8 @@ std::string ForecastTable(const SettingsData& data) {
     const auto& before = *data.Before;
     const auto& after = *data.After;
     std::string out = "<div class=\"card forecast\"><h2>What the simulator predicts</h2>";
-    if (!after.Error.empty()) return out + Notice("The simulator could not play the board: " + after.Error, "bad") + "</div>";
+    if (!after.Error.empty())
+        return out + Notice("The simulator could not play the board: " + after.Error, "bad") + "</div>";
     if (data.Changes.empty())
         out += "<p class=\"muted\">No setting differs from the saved ones.</p>";
     else {
@@ -291,9 +298,10 @@ std::string ForecastTable(const SettingsData& data) {
         bool daysChanged = a.DaysMedian != b.DaysMedian || a.DaysP10 != b.DaysP10 || a.DaysP90 != b.DaysP90;
         bool goldChanged = std::string(goldBefore) != goldAfter;
         out += "<tr><td>" + Esc(a.Name) + "</td><td class=\"num\">" + triples + "</td><td class=\"num\">" +
-               days(b, before.MaxDays) + "</td><td class=\"num" + (daysChanged ? " worse" : "") + "\">" +
-               days(a, after.MaxDays) + "</td><td class=\"num\">" + never + "</td><td class=\"num\">" + goldBefore +
-               "</td><td class=\"num" + (goldChanged ? " worse" : "") + "\">" + goldAfter + "</td></tr>";
+               days(b, before.MaxDays) + "</td><td class=\"num" + (daysChanged ? " moved" : "") + "\">" +
+               days(a, after.MaxDays) + "</td><td class=\"num\">" + never + "</td><td class=\"num\">" +
+               goldBefore + "</td><td class=\"num" + (goldChanged ? " moved" : "") + "\">" + goldAfter +
+               "</td></tr>";
     }
     char note[200];
     std::snprintf(note, sizeof note,
@@ -328,16 +336,17 @@ bool ReadNumber(const std::string& text, bool whole, Json& out) {
 }  // namespace
 
 std::string SignIn(const std::string& csrf, const std::string& name, const std::string& notice) {
-    std::string body = "<div class=\"signin\"><div class=\"brand\">shelfmatch operator console</div>"
-                       "<p class=\"muted\">Sign in with the account an administrator made for you.</p>" +
-                       Notice(notice, "bad") +
-                       "<div class=\"card\"><form method=\"post\" action=\"/signin\">" + Hidden("csrf", csrf) +
-                       "<div class=\"field\"><label for=\"name\">Name</label><input type=\"text\" id=\"name\" "
-                       "name=\"name\" autocomplete=\"username\" required autofocus value=\"" +
-                       Esc(name) +
-                       "\"></div><div class=\"field\"><label for=\"password\">Password</label><input "
-                       "type=\"password\" id=\"password\" name=\"password\" autocomplete=\"current-password\" "
-                       "required></div><button type=\"submit\">Sign in</button></form></div></div>";
+    std::string body =
+        "<div class=\"signin\"><div class=\"brand\">shelfmatch operator console</div>"
+        "<p class=\"muted\">Sign in with the account an administrator made for you.</p>" +
+        Notice(notice, "bad") + "<div class=\"card\"><form method=\"post\" action=\"/signin\">" +
+        Hidden("csrf", csrf) +
+        "<div class=\"field\"><label for=\"name\">Name</label><input type=\"text\" id=\"name\" "
+        "name=\"name\" autocomplete=\"username\" required autofocus value=\"" +
+        Esc(name) +
+        "\"></div><div class=\"field\"><label for=\"password\">Password</label><input "
+        "type=\"password\" id=\"password\" name=\"password\" autocomplete=\"current-password\" "
+        "required></div><button type=\"submit\">Sign in</button></form></div></div>";
     return Frame(nullptr, "", "Sign in", body);
 }
 
@@ -350,12 +359,13 @@ std::string Missing(const Operators::Session& who, const std::string& what) {
 }
 
 std::string Trouble() {
-    return Frame(nullptr, "", "Trouble",
-                 "<div class=\"signin\">" +
-                     Notice("The console could not read or store what it needed (the database failed). Try again "
-                            "in a moment.",
-                            "bad") +
-                     "</div>");
+    return Frame(
+        nullptr, "", "Trouble",
+        "<div class=\"signin\">" +
+            Notice("The console could not read or store what it needed (the database failed). Try again "
+                   "in a moment.",
+                   "bad") +
+            "</div>");
 }
 
 std::string Plain(int status) {
@@ -364,7 +374,8 @@ std::string Plain(int status) {
                        : status == 408 ? "The request did not arrive in time."
                                        : "The request could not be read.";
     return Frame(nullptr, "", "HTTP " + std::to_string(status),
-                 "<div class=\"signin\">" + Notice(what, "info") + "<p><a href=\"/\">To the console</a></p></div>");
+                 "<div class=\"signin\">" + Notice(what, "info") +
+                     "<p><a href=\"/\">To the console</a></p></div>");
 }
 
 std::string Queue(const Operators::Session& who, const QueueData& data, int64_t now) {
@@ -373,14 +384,17 @@ std::string Queue(const Operators::Session& who, const QueueData& data, int64_t 
         all += c.Count;
         if (c.State == "held") held = c.Count;
     }
-    std::string body = "<h1>Payout queue<span class=\"sub\">" + html::Count(held) + " waiting for a person</span></h1>";
+    std::string body =
+        "<h1>Payout queue<span class=\"sub\">" + html::Count(held) + " waiting for a person</span></h1>";
     body += "<div class=\"tabs\">";
     for (const char* state : {"held", "approved", "paid", "rejected", "all"}) {
         int64_t n = std::string(state) == "all" ? all : 0;
         for (const auto& c : data.Counts)
             if (c.State == state) n = c.Count;
-        body += std::string("<a href=\"/queue?state=") + state + "\"" + (data.State == state ? " class=\"here\"" : "") +
-                ">" + (std::string(state) == "all" ? "All" : std::string(1, char(std::toupper(state[0]))) + (state + 1)) +
+        body += std::string("<a href=\"/queue?state=") + state + "\"" +
+                (data.State == state ? " class=\"here\"" : "") + ">" +
+                (std::string(state) == "all" ? "All"
+                                             : std::string(1, char(std::toupper(state[0]))) + (state + 1)) +
                 "<span class=\"n\">" + html::Count(n) + "</span></a>";
     }
     body += "</div><div class=\"card\">";
@@ -388,16 +402,18 @@ std::string Queue(const Operators::Session& who, const QueueData& data, int64_t 
         body += "<p class=\"muted\">No payout requests here.</p></div>";
         return Frame(&who, "/queue", "Payout queue", body);
     }
-    body += "<table><thead><tr><th>#</th><th>Asked</th><th>Player</th><th>Account age</th>"
-            "<th class=\"num\">Amount</th><th>State</th><th>Risk reasons</th><th>Triples, 14 days</th><th></th>"
-            "</tr></thead><tbody>";
+    body +=
+        "<table><thead><tr><th>#</th><th>Asked</th><th>Player</th><th>Account age</th>"
+        "<th class=\"num\">Amount</th><th>State</th><th>Risk reasons</th><th>Triples, 14 days</th><th></th>"
+        "</tr></thead><tbody>";
     for (size_t i = 0; i < data.Rows.size(); ++i) {
         const auto& p = data.Rows[i];
-        body += "<tr><td>" + std::to_string(p.Id) + "</td><td>" + html::Time(p.Made) + "<br><span class=\"muted\">" +
-                html::Span(now - p.Made) + " ago</span></td><td>" + PlayerLink(p.Player) + "</td><td>" +
-                html::Span(p.Made - p.AccountCreated) + "</td><td class=\"num\"><strong>" + html::Gold(p.Amount) +
-                "</strong></td><td>" + html::StateBadge(p.State) + "</td><td>" + Reasons(p.Reasons, p.Borderline) +
-                "</td><td>" + html::Sparkline(i < data.Triples.size() ? data.Triples[i] : std::vector<int64_t>{}, 110, 28) +
+        body += "<tr><td>" + std::to_string(p.Id) + "</td><td class=\"when\">" + html::Time(p.Made) +
+                "<br><span class=\"muted\">" + html::Span(now - p.Made) + " ago</span></td><td>" +
+                PlayerLink(p.Player) + "</td><td class=\"when\">" + html::Span(p.Made - p.AccountCreated) +
+                "</td><td class=\"num\"><strong>" + html::Gold(p.Amount) + "</strong></td><td>" +
+                html::StateBadge(p.State) + "</td><td>" + Reasons(p.Reasons, p.Borderline) + "</td><td>" +
+                html::Sparkline(i < data.Triples.size() ? data.Triples[i] : std::vector<int64_t>{}, 110, 28) +
                 "</td><td><a href=\"/payouts/" + std::to_string(p.Id) + "\">Review&nbsp;&rarr;</a></td></tr>";
     }
     body += "</tbody></table>";
@@ -407,8 +423,8 @@ std::string Queue(const Operators::Session& who, const QueueData& data, int64_t 
     return Frame(&who, "/queue", "Payout queue", body + "</div>");
 }
 
-std::string Payout(const Operators::Session& who, const PayoutData& data, const std::string& notice, bool good,
-                   int64_t now) {
+std::string Payout(const Operators::Session& who, const PayoutData& data, const std::string& notice,
+                   bool good, int64_t now) {
     const auto& p = data.Payout;
     std::string body = "<h1>Payout " + std::to_string(p.Id) + " " + html::StateBadge(p.State) +
                        "<span class=\"sub\">" + html::Gold(p.Amount) + " asked " + html::Span(now - p.Made) +
@@ -427,22 +443,28 @@ std::string Payout(const Operators::Session& who, const PayoutData& data, const 
     body += Fact("Other details", Text(p.Other));
     body += Fact("Asked from", "<span class=\"mono\">" + Text(p.Address) + "</span>");
     body += "</dl></div>";
-    body += "<div class=\"card\"><h2>The player's last 30 days</h2>" + HistoryCharts(data.Player.History) + "</div>";
-    body += "<div class=\"card\"><h2>Earlier payouts</h2>" + PayoutTable(data.Player.Payouts, p.Id) + "</div>";
-    body += "<div class=\"card\"><h2>Audit trail of this payout</h2>" + TrailTable(data.Trail, false) + "</div>";
+    body += "<div class=\"card\"><h2>The player's last 30 days</h2>" + HistoryCharts(data.Player.History) +
+            "</div>";
+    body +=
+        "<div class=\"card\"><h2>Earlier payouts</h2>" + PayoutTable(data.Player.Payouts, p.Id) + "</div>";
+    body +=
+        "<div class=\"card\"><h2>Audit trail of this payout</h2>" + TrailTable(data.Trail, false) + "</div>";
     body += "</div><div>";
     if (p.State == "held" || p.State == "approved") {
         body += "<div class=\"card\"><h2>Decision</h2>";
         if (who.Role >= Operators::Role::Reviewer) {
             body += "<form method=\"post\" action=\"/payouts/" + std::to_string(p.Id) + "/decide\">" +
                     Hidden("csrf", who.Csrf) +
-                    "<label for=\"reason\">Reason</label><textarea id=\"reason\" name=\"reason\" maxlength=\"500\" "
+                    "<label for=\"reason\">Reason</label><textarea id=\"reason\" name=\"reason\" "
+                    "maxlength=\"500\" "
                     "required placeholder=\"What you checked, and why\"></textarea><div class=\"actions\">";
             if (p.State == "held")
-                body += "<button class=\"approve\" name=\"decision\" value=\"approve\">Approve and pay</button>";
+                body +=
+                    "<button class=\"approve\" name=\"decision\" value=\"approve\">Approve and pay</button>";
             body += "<button class=\"hold\" name=\"decision\" value=\"hold\">Keep on hold</button>";
             if (p.State == "held")
-                body += "<button class=\"reject\" name=\"decision\" value=\"reject\" data-confirm=\"Reject this payout? "
+                body += "<button class=\"reject\" name=\"decision\" value=\"reject\" data-confirm=\"Reject "
+                        "this payout? "
                         "Its gold goes back on the player's balance.\">Reject</button>";
             body += "</div></form>";
         } else {
@@ -451,7 +473,8 @@ std::string Payout(const Operators::Session& who, const PayoutData& data, const 
         body += "</div>";
     }
     body += "<div class=\"card\"><h2>Player</h2>" + PlayerFacts(data.Player.Player, now) +
-            "<p><a href=\"/players/" + Esc(data.Player.Player.Uuid) + "\">The player's page &rarr;</a></p></div>";
+            "<p><a href=\"/players/" + Esc(data.Player.Player.Uuid) +
+            "\">The player's page &rarr;</a></p></div>";
     body += "<div class=\"card\"><h2>Devices and addresses</h2>" + Devices(data.Player) + "</div>";
     body += "</div></div>";
     return Frame(&who, "/queue", "Payout " + std::to_string(p.Id), body);
@@ -459,9 +482,10 @@ std::string Payout(const Operators::Session& who, const PayoutData& data, const 
 
 std::string Players(const Operators::Session& who, const std::string& query,
                     const std::vector<ConsoleData::Player>& found, int64_t now) {
-    std::string body = "<h1>Players</h1><div class=\"card\"><form method=\"get\" action=\"/players\" class=\"search\">"
-                       "<input type=\"search\" name=\"q\" placeholder=\"The start of an identity, e.g. 3f9a\" value=\"" +
-                       Esc(query) + "\" autofocus><button type=\"submit\">Search</button></form></div>";
+    std::string body =
+        "<h1>Players</h1><div class=\"card\"><form method=\"get\" action=\"/players\" class=\"search\">"
+        "<input type=\"search\" name=\"q\" placeholder=\"The start of an identity, e.g. 3f9a\" value=\"" +
+        Esc(query) + "\" autofocus><button type=\"submit\">Search</button></form></div>";
     if (!query.empty()) {
         body += "<div class=\"card\">";
         if (found.empty()) {
@@ -474,10 +498,10 @@ std::string Players(const Operators::Session& who, const std::string& query,
             for (const auto& p : found)
                 body += "<tr><td><a class=\"mono\" href=\"/players/" + Esc(p.Uuid) + "\">" + Esc(p.Uuid) +
                         "</a></td><td>" + html::Time(p.Created) + " <span class=\"muted\">(" +
-                        html::Span(now - p.Created) + ")</span></td><td class=\"num\">" + html::Gold(p.Balance) +
-                        "</td><td class=\"num\">" + html::Gold(p.Earned) + "</td><td class=\"num\">" +
-                        html::Count(p.Levels) + "</td><td class=\"num\">" + html::Count(p.Triples) + "</td><td>" +
-                        html::Span(p.PlaySeconds) + "</td></tr>";
+                        html::Span(now - p.Created) + ")</span></td><td class=\"num\">" +
+                        html::Gold(p.Balance) + "</td><td class=\"num\">" + html::Gold(p.Earned) +
+                        "</td><td class=\"num\">" + html::Count(p.Levels) + "</td><td class=\"num\">" +
+                        html::Count(p.Triples) + "</td><td>" + html::Span(p.PlaySeconds) + "</td></tr>";
             body += "</tbody></table>";
             if (int(found.size()) >= ConsoleData::PageSize)
                 body += "<p class=\"muted\">The first " + std::to_string(found.size()) +
@@ -490,7 +514,8 @@ std::string Players(const Operators::Session& who, const std::string& query,
 
 std::string Player(const Operators::Session& who, const PlayerData& data, int64_t now) {
     const auto& p = data.Player;
-    std::string body = "<h1>Player <span class=\"sub mono\">" + Esc(p.Uuid) + "</span></h1><div class=\"cols\"><div>";
+    std::string body =
+        "<h1>Player <span class=\"sub mono\">" + Esc(p.Uuid) + "</span></h1><div class=\"cols\"><div>";
     body += "<div class=\"card\"><h2>The last 30 days</h2>" + HistoryCharts(data.History) + "</div>";
     body += "<div class=\"card\"><h2>Payouts</h2>" + PayoutTable(data.Payouts, 0) + "</div></div><div>";
     body += "<div class=\"card\"><h2>Account</h2>" + PlayerFacts(p, now) + "</div>";
@@ -500,19 +525,35 @@ std::string Player(const Operators::Session& who, const PlayerData& data, int64_
 
 std::string Settings(const Operators::Session& who, const SettingsData& data) {
     bool admin = who.Role >= Operators::Role::Admin;
-    std::string body = "<h1>Economy settings<span class=\"sub\">" +
-                       (data.Version > 0 ? "version " + std::to_string(data.Version) + ", saved in the console"
-                                         : std::string("as the service started")) +
-                       "</span></h1>" + Notice(data.Notice, data.NoticeBad ? "bad" : "ok");
+    std::string body =
+        "<h1>Economy settings<span class=\"sub\">" +
+        (data.Version > 0 ? "version " + std::to_string(data.Version) + ", saved in the console"
+                          : std::string("as the service started")) +
+        "</span></h1>" + Notice(data.Notice, data.NoticeBad ? "bad" : "ok");
     if (!admin) body += Notice("You can look; only an admin changes the economy.", "info");
     body += ForecastTable(data);
     body += "<form method=\"post\" action=\"/settings\" class=\"settings\">" + Hidden("csrf", who.Csrf) +
             Hidden("version", std::to_string(data.Version)) + Hidden("predicted", data.Predicted);
+    std::string bar =
+        admin ? "<div class=\"bar\"><button type=\"submit\" name=\"do\" value=\"predict\" "
+                "class=\"quiet\">Predict</button><button type=\"submit\" name=\"do\" value=\"save\" "
+                "class=\"approve\"" +
+                    std::string(data.Predicted.empty() ? " disabled" : "") +
+                    ">Save</button><span class=\"hint muted\">" +
+                    (data.Predicted.empty() ? "Predict first: saving shows the prediction for the values."
+                                            : "The prediction above is for these values.") +
+                    "</span></div>"
+              : std::string();
+    body += bar;
     auto saved = Flattened(data.Saved);
     auto shown = Flattened(data.Shown);
-    std::vector<std::string> groups;
+    // The boxes in the order an operator reaches for them; any setting of another box comes last.
+    std::vector<std::string> groups = {"Payout review",          "Gold",
+                                       "What a report can earn", "Requests",
+                                       "Ranking and winners",    "Configuration the game receives"};
     for (const auto& [name, value] : shown)
-        if (std::find(groups.begin(), groups.end(), Group(name)) == groups.end()) groups.push_back(Group(name));
+        if (std::find(groups.begin(), groups.end(), Group(name)) == groups.end())
+            groups.push_back(Group(name));
     for (const auto& group : groups) {
         body += "<div class=\"card\"><fieldset><h2>" + Esc(group) + "</h2><div class=\"rows\">";
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -526,16 +567,17 @@ std::string Settings(const Operators::Session& who, const SettingsData& data) {
             }
             std::string id = "f-" + name;
             std::replace(id.begin(), id.end(), '.', '-');
-            body += "<div class=\"row" + std::string(text != savedText && !value.is_boolean() ? " changed" : "") +
-                    "\" data-saved=\"" + Esc(savedText) + "\"><label for=\"" + Esc(id) + "\" class=\"mono\">" +
-                    Esc(name) + "</label>";
+            body += "<div class=\"row" +
+                    std::string(text != savedText && !value.is_boolean() ? " changed" : "") +
+                    "\" data-saved=\"" + Esc(savedText) + "\"><label for=\"" + Esc(id) +
+                    "\" class=\"mono\">" + Esc(name) + "</label>";
             if (value.is_boolean()) {
                 bool on = data.Posted ? (text == "on" || text == "true") : value.get<bool>();
                 body += "<input type=\"checkbox\" id=\"" + Esc(id) + "\" name=\"" + Esc(name) + "\"" +
                         (on ? " checked" : "") + (admin ? "" : " disabled") + ">";
             } else {
-                body += "<input type=\"text\" id=\"" + Esc(id) + "\" name=\"" + Esc(name) + "\" value=\"" + Esc(text) +
-                        "\"" + (admin ? "" : " disabled") + ">";
+                body += "<input type=\"text\" id=\"" + Esc(id) + "\" name=\"" + Esc(name) + "\" value=\"" +
+                        Esc(text) + "\"" + (admin ? "" : " disabled") + ">";
             }
             const char* help = Help(name);
             body += "<div class=\"was\">" + std::string(*help ? Esc(help) + " " : "") +
@@ -543,15 +585,11 @@ std::string Settings(const Operators::Session& who, const SettingsData& data) {
         }
         body += "</div></fieldset></div>";
     }
-    if (admin)
-        body += "<div class=\"bar\"><button type=\"submit\" name=\"do\" value=\"predict\" class=\"quiet\">Predict"
-                "</button><button type=\"submit\" name=\"do\" value=\"save\" class=\"approve\"" +
-                std::string(data.Predicted.empty() ? " disabled" : "") +
-                ">Save</button><span class=\"hint muted\"></span></div>";
-    return Frame(&who, "/settings", "Economy settings", body + "</form>");
+    return Frame(&who, "/settings", "Economy settings", body + bar + "</form>");
 }
 
-bool SettingsFromForm(const Form& form, const EconomySettings& base, EconomySettings& out, std::string& error) {
+bool SettingsFromForm(const Form& form, const EconomySettings& base, EconomySettings& out,
+                      std::string& error) {
     Json root = Json::object();
     for (const auto& [name, value] : Flattened(base)) {
         auto it = form.find(name);
@@ -564,8 +602,8 @@ bool SettingsFromForm(const Form& form, const EconomySettings& base, EconomySett
         } else if (value.is_string()) {
             read = it->second;
         } else if (!ReadNumber(it->second, value.is_number_integer(), read)) {
-            error = name + " must be " + (value.is_number_integer() ? "a whole number" : "a number") + ", not \"" +
-                    it->second + "\"";
+            error = name + " must be " + (value.is_number_integer() ? "a whole number" : "a number") +
+                    ", not \"" + it->second + "\"";
             return false;
         }
         size_t dot = name.find('.');
@@ -582,17 +620,17 @@ bool SettingsFromForm(const Form& form, const EconomySettings& base, EconomySett
 
 std::string Day(const Operators::Session& who, int64_t day, const ConsoleData::DayFigures& f, int64_t now) {
     int64_t today = now / SecondsPerDay;
-    std::string body = "<h1>The day<span class=\"sub\">" + html::Date(day * SecondsPerDay) +
-                       " (UTC)</span></h1><div class=\"tabs\"><a href=\"/day?day=" +
-                       html::Date((day - 1) * SecondsPerDay) + "\">&larr; " + html::Date((day - 1) * SecondsPerDay) +
-                       "</a>";
+    std::string body =
+        "<h1>The day<span class=\"sub\">" + html::Date(day * SecondsPerDay) +
+        " (UTC)</span></h1><div class=\"tabs\"><a href=\"/day?day=" + html::Date((day - 1) * SecondsPerDay) +
+        "\">&larr; " + html::Date((day - 1) * SecondsPerDay) + "</a>";
     if (day < today)
         body += "<a href=\"/day?day=" + html::Date((day + 1) * SecondsPerDay) + "\">" +
                 html::Date((day + 1) * SecondsPerDay) + " &rarr;</a><a href=\"/day\">Today</a>";
-    body += "</div><div class=\"figures\">";
+    body += "</div><div class=\"figures four\">";
     auto figure = [&](const char* label, const std::string& value, const std::string& note) {
-        body += std::string("<div class=\"figure\"><div class=\"label\">") + label + "</div><div class=\"value\">" +
-                value + "</div><div class=\"note\">" + note + "</div></div>";
+        body += std::string("<div class=\"figure\"><div class=\"label\">") + label +
+                "</div><div class=\"value\">" + value + "</div><div class=\"note\">" + note + "</div></div>";
     };
     figure("Payouts asked", html::Count(f.Asked), html::Gold(f.AskedGold) + " in all");
     figure("Approved", html::Count(f.Approved), "by the rules or a person");
@@ -602,7 +640,7 @@ std::string Day(const Operators::Session& who, int64_t day, const ConsoleData::D
     figure("New players", html::Count(f.NewPlayers), "registered today");
     figure("Triples", html::Count(f.Triples), html::Count(f.Levels) + " levels reported");
     figure("Gold credited", html::Gold(f.Gold), "by reports and rewards");
-    body += "</div><div class=\"grid\">";
+    body += "</div><div class=\"grid two\">";
     std::vector<std::string> hours;
     for (int h = 0; h < 24; ++h) {
         char label[8];
@@ -611,22 +649,25 @@ std::string Day(const Operators::Session& who, int64_t day, const ConsoleData::D
     }
     auto chart = [&](const std::array<int64_t, 24>& values, const char* title, const char* colour) {
         body += "<div class=\"card\">" +
-                html::BarChart(std::vector<int64_t>(values.begin(), values.end()), hours, title, colour, 520, 150) +
+                html::BarChart(std::vector<int64_t>(values.begin(), values.end()), hours, title, colour, 540,
+                               170) +
                 "</div>";
     };
     chart(f.AskedByHour, "Payouts asked by hour", "#d97706");
     chart(f.PaidByHour, "Payouts paid by hour", "#15803d");
     chart(f.NewByHour, "New players by hour", "#7c3aed");
     chart(f.TriplesByHour, "Triples by hour", "#2563eb");
-    body += "</div><p class=\"muted\">Triples, levels and gold by hour reach the database from every service process "
+    body += "</div><p class=\"muted\">Triples, levels and gold by hour reach the database from every service "
+            "process "
             "every few seconds.</p>";
     return Frame(&who, "/day", "The day", body);
 }
 
 std::string AuditTrail(const Operators::Session& who, const std::vector<ConsoleData::AuditEntry>& entries) {
-    std::string body = "<h1>Audit trail</h1><div class=\"tabs\"><a href=\"/export/payouts.csv\">Export payouts "
-                       "(CSV)</a><a href=\"/export/audit.csv\">Export the audit trail (CSV)</a></div><div class=\"card\">" +
-                       TrailTable(entries, true);
+    std::string body =
+        "<h1>Audit trail</h1><div class=\"tabs\"><a href=\"/export/payouts.csv\">Export payouts "
+        "(CSV)</a><a href=\"/export/audit.csv\">Export the audit trail (CSV)</a></div><div class=\"card\">" +
+        TrailTable(entries, true);
     if (int(entries.size()) >= ConsoleData::PageSize)
         body += "<div class=\"pager\"><a href=\"/audit?before=" + std::to_string(entries.back().Id) +
                 "\">Older &rarr;</a></div>";

@@ -43,16 +43,16 @@ struct PayoutData {
     PlayerData Player;
     std::vector<ConsoleData::AuditEntry> Trail;
 };
-std::string Payout(const Operators::Session& who, const PayoutData& data, const std::string& notice, bool good,
-                   int64_t now);
+std::string Payout(const Operators::Session& who, const PayoutData& data, const std::string& notice,
+                   bool good, int64_t now);
 std::string Players(const Operators::Session& who, const std::string& query,
                     const std::vector<ConsoleData::Player>& found, int64_t now);
 std::string Player(const Operators::Session& who, const PlayerData& data, int64_t now);
 
 struct SettingsData {
-    int64_t Version = 0;      // of the saved settings the form started from
-    EconomySettings Saved;    // in effect now
-    EconomySettings Shown;    // in the form
+    int64_t Version = 0;         // of the saved settings the form started from
+    EconomySettings Saved;       // in effect now
+    EconomySettings Shown;       // in the form
     std::optional<Form> Posted;  // what was posted, shown again when it did not read
     std::string Notice;
     bool NoticeBad = false;
@@ -63,9 +63,11 @@ struct SettingsData {
 std::string Settings(const Operators::Session& who, const SettingsData& data);
 // The settings a posted settings form holds, every field read as the type of its setting; false
 // with an error naming the setting when one does not read or lies out of range.
-bool SettingsFromForm(const Form& form, const EconomySettings& base, EconomySettings& out, std::string& error);
+bool SettingsFromForm(const Form& form, const EconomySettings& base, EconomySettings& out,
+                      std::string& error);
 
-std::string Day(const Operators::Session& who, int64_t day, const ConsoleData::DayFigures& figures, int64_t now);
+std::string Day(const Operators::Session& who, int64_t day, const ConsoleData::DayFigures& figures,
+                int64_t now);
 std::string AuditTrail(const Operators::Session& who, const std::vector<ConsoleData::AuditEntry>& entries);
 
 }  // namespace service::views

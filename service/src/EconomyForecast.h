@@ -18,11 +18,11 @@ namespace service {
 class EconomyForecast {
 public:
     struct Model {
-        std::string Name;                        // "random", "greedy", "greedy+tools"
-        double TriplesPerLife = 0;               // mean
+        std::string Name;                                  // "random", "greedy", "greedy+tools"
+        double TriplesPerLife = 0;                         // mean
         int64_t DaysP10 = 0, DaysMedian = 0, DaysP90 = 0;  // to the threshold; MaxDays + 1 = never
-        double NeverShare = 0;                   // players who never get there within MaxDays
-        double GoldPerPlayerDay = 0;             // gold on a player's first day of play
+        double NeverShare = 0;                             // players who never get there within MaxDays
+        double GoldPerPlayerDay = 0;                       // gold on a player's first day of play
     };
     struct Forecast {
         std::vector<Model> Models;

@@ -76,8 +76,8 @@ struct EconomySettings {
     bool Validate(std::string& error) const;
 
     // Reads a settings file: any subset of the fields above (the configuration values inside a
-    // "Config" object, the payout rules inside a "Payouts" object). Unknown keys and wrong types are errors, so a typo never goes unnoticed.
-    // `out` keeps its values for keys the text does not name.
+    // "Config" object, the payout rules inside a "Payouts" object). Unknown keys and wrong types are errors,
+    // so a typo never goes unnoticed. `out` keeps its values for keys the text does not name.
     static bool FromJsonText(std::string_view text, EconomySettings& out, std::string& error);
 
     // The configuration answer: every configuration value under its wire name, in wire order.

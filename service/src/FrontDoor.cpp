@@ -44,9 +44,9 @@ struct Connection {
     bool Dispatched = false;  // a worker has it; the loop leaves it alone
     size_t RequestBytes = 0;  // the dispatched request's length at the front of In
     bool CloseAfter = false;
-    std::string Out;          // an answer the client has not taken whole yet (the loop writes it)
-    size_t OutAt = 0;         // how much of Out is written
-    bool Keep = false;        // read the next request once Out is written
+    std::string Out;    // an answer the client has not taken whole yet (the loop writes it)
+    size_t OutAt = 0;   // how much of Out is written
+    bool Keep = false;  // read the next request once Out is written
     std::string PeerIp, LocalIp;
     int PeerPort = 0, LocalPort = 0;
 };
@@ -239,8 +239,9 @@ struct FrontDoor::Impl {
             size_t colon = line.find(':');
             if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return Refuse(c, 400);
             std::string_view name = line.substr(0, colon), value = Trim(line.substr(colon + 1));
-            if (std::any_of(value.begin(), value.end(),
-                            [](char ch) { return (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7f; }))
+            if (std::any_of(value.begin(), value.end(), [](char ch) {
+                    return (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7f;
+                }))
                 return Refuse(c, 400);
             // Bodies come with a length: the game never sends chunked requests.
             if (SameName(name, "Transfer-Encoding")) return Refuse(c, 411);
@@ -439,7 +440,8 @@ struct FrontDoor::Impl {
                 failed = why != SSL_ERROR_WANT_WRITE;
                 return false;
             }
-            ssize_t n = ::send(c.Fd, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt, MSG_NOSIGNAL | MSG_DONTWAIT);
+            ssize_t n =
+                ::send(c.Fd, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n > 0) {
                 c.OutAt += size_t(n);
                 continue;

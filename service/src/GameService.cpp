@@ -125,15 +125,16 @@ struct GameService::Running {
         }
         std::lock_guard<std::mutex> lock(LiveMutex);
         if (!loaded) {
-            std::fprintf(stderr, "shelfmatch-service: the saved economy settings (version %lld) do not read: %s\n",
+            std::fprintf(stderr,
+                         "shelfmatch-service: the saved economy settings (version %lld) do not read: %s\n",
                          static_cast<long long>(version), error.c_str());
             return LiveHandler != nullptr;
         }
         if (version > LiveVersion) {
             LiveVersion = version;
             LiveEconomy = std::make_shared<const EconomySettings>(economy);
-            LiveHandler = std::make_shared<ServiceHandler>(*Store, economy, Settings.MaxBodyBytes, Settings.Clock,
-                                                           Watch.get());
+            LiveHandler = std::make_shared<ServiceHandler>(*Store, economy, Settings.MaxBodyBytes,
+                                                           Settings.Clock, Watch.get());
         }
         return true;
     }
@@ -299,8 +300,9 @@ bool GameService::Start(const Options& options) {
         options.DbPath.rfind("file:", 0) != 0)
         journal = options.DbPath + ".payouts.jsonl";
     running->Watch = std::make_unique<Oversight>(*running->Store, std::make_unique<JournalPayouts>(journal));
-    if (!running->Refresh(error)) return fail("the economy settings in " + PlayerStore::Redacted(options.DbPath) +
-                                              " cannot be used: " + error);
+    if (!running->Refresh(error))
+        return fail("the economy settings in " + PlayerStore::Redacted(options.DbPath) +
+                    " cannot be used: " + error);
     if (!options.CertPath.empty()) {
         running->Tls.reset(MakeTlsContext(options.CertPath, options.KeyPath));
         if (!running->Tls) return fail("cannot use the certificate " + options.CertPath + " with its key");

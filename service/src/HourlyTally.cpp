@@ -31,13 +31,15 @@ void HourlyTally::Flush(PlayerStore& store) {
     try {
         store.Transaction([&](StoreSession& s) {
             for (const auto& [hour, counts] : taken)
-                s.Sql().Exec("INSERT INTO hourly (hour, source, triples, levels, gold) VALUES ($1, $2, $3, $4, $5)"
-                             " ON CONFLICT (hour, source) DO UPDATE SET triples = hourly.triples + $3,"
-                             " levels = hourly.levels + $4, gold = hourly.gold + $5",
-                             {hour, _source, counts.Triples, counts.Levels, counts.Gold});
+                s.Sql().Exec(
+                    "INSERT INTO hourly (hour, source, triples, levels, gold) VALUES ($1, $2, $3, $4, $5)"
+                    " ON CONFLICT (hour, source) DO UPDATE SET triples = hourly.triples + $3,"
+                    " levels = hourly.levels + $4, gold = hourly.gold + $5",
+                    {hour, _source, counts.Triples, counts.Levels, counts.Gold});
         });
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "shelfmatch-service: the figures by hour were not written (kept for later): %s\n",
+        std::fprintf(stderr,
+                     "shelfmatch-service: the figures by hour were not written (kept for later): %s\n",
                      e.what());
         std::lock_guard<std::mutex> lock(_mutex);
         for (const auto& [hour, counts] : taken) {

@@ -10,8 +10,8 @@ namespace {
 
 bool GoodName(std::string_view name) {
     return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' ||
-               ch == '_' || ch == '-' || ch == '@';
+        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+               ch == '.' || ch == '_' || ch == '-' || ch == '@';
     });
 }
 
@@ -42,8 +42,8 @@ const char* Operators::RoleName(Role role) {
     return "viewer";
 }
 
-bool Operators::Add(PlayerStore& store, std::string_view name, Role role, std::string_view password, int64_t now,
-                    std::string& error) {
+bool Operators::Add(PlayerStore& store, std::string_view name, Role role, std::string_view password,
+                    int64_t now, std::string& error) {
     if (!GoodName(name)) {
         error = "an operator name is 1 to 64 letters, digits and . _ - @";
         return false;
@@ -108,9 +108,11 @@ Operators::Opened Operators::Open(StoreSession& s, int64_t operatorId, int64_t n
     Opened opened{PasswordHash::RandomHex(32), PasswordHash::RandomHex(32)};
     SqlConnection& sql = s.Sql();
     // Sessions that have ended go when a new one begins.
-    sql.Exec("DELETE FROM operator_sessions WHERE seen < $1 OR made < $2", {now - IdleSeconds, now - SessionSeconds});
-    sql.Exec("INSERT INTO operator_sessions (token, operator_id, csrf, made, seen) VALUES ($1, $2, $3, $4, $4)",
-             {PasswordHash::Sha256Hex(opened.Token), operatorId, opened.Csrf, now});
+    sql.Exec("DELETE FROM operator_sessions WHERE seen < $1 OR made < $2",
+             {now - IdleSeconds, now - SessionSeconds});
+    sql.Exec(
+        "INSERT INTO operator_sessions (token, operator_id, csrf, made, seen) VALUES ($1, $2, $3, $4, $4)",
+        {PasswordHash::Sha256Hex(opened.Token), operatorId, opened.Csrf, now});
     return opened;
 }
 
@@ -118,9 +120,10 @@ std::optional<Operators::Session> Operators::Find(StoreSession& s, std::string_v
     if (token.size() != 64) return std::nullopt;
     std::string key = PasswordHash::Sha256Hex(token);
     SqlConnection& sql = s.Sql();
-    SqlRows rows = sql.Query("SELECT s.operator_id, o.name, o.role, s.csrf, s.made, s.seen FROM operator_sessions s"
-                             " JOIN operators o ON o.id = s.operator_id WHERE s.token = $1",
-                             {key});
+    SqlRows rows =
+        sql.Query("SELECT s.operator_id, o.name, o.role, s.csrf, s.made, s.seen FROM operator_sessions s"
+                  " JOIN operators o ON o.id = s.operator_id WHERE s.token = $1",
+                  {key});
     if (rows.Empty()) return std::nullopt;
     int64_t made = rows.Int(0, 4), seen = rows.Int(0, 5);
     if (now - seen > IdleSeconds || now - made > SessionSeconds) {

@@ -20,16 +20,16 @@ public:
     static std::optional<Role> RoleFromName(std::string_view name);
     static const char* RoleName(Role role);
 
-    static constexpr int LockAfter = 5;                     // failed sign-ins in a row
-    static constexpr int64_t LockSeconds = 15 * 60;         // how long the account is then locked
-    static constexpr int64_t IdleSeconds = 30 * 60;         // a session unused this long ends
-    static constexpr int64_t SessionSeconds = 12 * 3600;    // and every session after this
+    static constexpr int LockAfter = 5;                   // failed sign-ins in a row
+    static constexpr int64_t LockSeconds = 15 * 60;       // how long the account is then locked
+    static constexpr int64_t IdleSeconds = 30 * 60;       // a session unused this long ends
+    static constexpr int64_t SessionSeconds = 12 * 3600;  // and every session after this
     static constexpr size_t MinPasswordChars = 10;
 
     // Makes an operator; false with the reason when the name is malformed or taken, or the
     // password too short. The password is hashed before the transaction is entered.
-    static bool Add(PlayerStore& store, std::string_view name, Role role, std::string_view password, int64_t now,
-                    std::string& error);
+    static bool Add(PlayerStore& store, std::string_view name, Role role, std::string_view password,
+                    int64_t now, std::string& error);
 
     enum class SignIn { Accepted, Refused, Locked };
     struct Result {

@@ -24,7 +24,8 @@ SqlValue OptionalInt(std::optional<int64_t> value) {
 std::string Joined(const std::vector<PayoutReason>& reasons) {
     std::string text;
     for (const auto& reason : reasons)
-        text += (text.empty() ? "" : "; ") + reason.Text;
+        if (!text.empty()) text += "; ";
+    text += reason.Text;
     return text;
 }
 
@@ -58,8 +59,10 @@ std::string Oversight::AddressKey(std::string_view address) {
 }
 
 void Oversight::Audit(SqlConnection& sql, int64_t now, std::string_view actor, std::string_view action,
-                      std::optional<int64_t> payoutId, std::optional<int64_t> playerId, std::string_view detail) {
-    sql.Exec("INSERT INTO audit (made, actor, action, payout_id, player_id, detail) VALUES ($1, $2, $3, $4, $5, $6)",
+                      std::optional<int64_t> payoutId, std::optional<int64_t> playerId,
+                      std::string_view detail) {
+    sql.Exec("INSERT INTO audit (made, actor, action, payout_id, player_id, detail) VALUES ($1, $2, $3, $4, "
+             "$5, $6)",
              {now, actor, action, OptionalInt(payoutId), OptionalInt(playerId), detail});
 }
 
@@ -73,19 +76,21 @@ int64_t Oversight::CountToday(SqlConnection& sql, const char* kind, std::string_
                                  {kind, key, day, add});
         return rows.Empty() ? 0 : rows.Int(0, 0);
     }
-    SqlRows rows =
-        sql.Query("SELECT count FROM daily_counts WHERE kind = $1 AND key = $2 AND day = $3", {kind, key, day});
+    SqlRows rows = sql.Query("SELECT count FROM daily_counts WHERE kind = $1 AND key = $2 AND day = $3",
+                             {kind, key, day});
     return rows.Empty() ? 0 : rows.Int(0, 0);
 }
 
-bool Oversight::MayRegister(StoreSession& s, const PayoutRules& rules, std::string_view address, int64_t now) {
+bool Oversight::MayRegister(StoreSession& s, const PayoutRules& rules, std::string_view address,
+                            int64_t now) {
     std::string key = AddressKey(address);
     int64_t made = CountToday(s.Sql(), "reg-address", key, now / SecondsPerDay, 1);
-    return rules.RegistrationsRefusedPerAddress <= 0 || key.empty() || made <= rules.RegistrationsRefusedPerAddress;
+    return rules.RegistrationsRefusedPerAddress <= 0 || key.empty() ||
+           made <= rules.RegistrationsRefusedPerAddress;
 }
 
-void Oversight::Registered(StoreSession& s, int64_t playerId, std::string_view device, std::string_view install,
-                           std::string_view address, int64_t now) {
+void Oversight::Registered(StoreSession& s, int64_t playerId, std::string_view device,
+                           std::string_view install, std::string_view address, int64_t now) {
     SqlConnection& sql = s.Sql();
     int64_t day = now / SecondsPerDay;
     CountToday(sql, "reg-device", device, day, 1);
@@ -95,29 +100,32 @@ void Oversight::Registered(StoreSession& s, int64_t playerId, std::string_view d
              {key.empty() ? SqlValue::None() : SqlValue(key), now, playerId});
 }
 
-void Oversight::Reported(StoreSession& s, const PayoutRules& rules, int64_t playerId, int64_t now, int64_t triples,
-                         int64_t levels, int64_t cents) {
+void Oversight::Reported(StoreSession& s, const PayoutRules& rules, int64_t playerId, int64_t now,
+                         int64_t triples, int64_t levels, int64_t cents) {
     // The time since the previous report (or the registration) was play when it is short; the
     // triples and levels of such a report were played in it, so they measure how fast.
-    s.Sql().Exec("UPDATE players SET"
-                 " play_seconds = play_seconds + CASE WHEN $2 - last_report BETWEEN 0 AND $3"
-                 "   THEN $2 - last_report ELSE 0 END,"
-                 " play_triples = play_triples + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $4 ELSE 0 END,"
-                 " play_levels = play_levels + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $5 ELSE 0 END,"
-                 " last_report = $2 WHERE id = $1",
-                 {playerId, now, int64_t(rules.PlayGapSeconds), triples, levels});
+    s.Sql().Exec(
+        "UPDATE players SET"
+        " play_seconds = play_seconds + CASE WHEN $2 - last_report BETWEEN 0 AND $3"
+        "   THEN $2 - last_report ELSE 0 END,"
+        " play_triples = play_triples + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $4 ELSE 0 END,"
+        " play_levels = play_levels + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $5 ELSE 0 END,"
+        " last_report = $2 WHERE id = $1",
+        {playerId, now, int64_t(rules.PlayGapSeconds), triples, levels});
     _tally.Add(now, triples, levels, cents);
 }
 
-Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules, const StoreSession::Player& player,
-                                       int64_t level, const StoreSession::Payee& payee, std::string_view address,
+Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules,
+                                       const StoreSession::Player& player, int64_t level,
+                                       const StoreSession::Payee& payee, std::string_view address,
                                        int64_t now) {
     SqlConnection& sql = s.Sql();
     int64_t day = now / SecondsPerDay;
     std::string addressKey = AddressKey(address);
     SqlRows made = sql.Query(
         "INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, email, phone, other, made,"
-        " state, address, decided) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $10) RETURNING id",
+        " state, address, decided) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $10) RETURNING "
+        "id",
         {player.Id, player.Balance, level, player.Levels, payee.Channel, payee.Name, payee.Email, payee.Phone,
          payee.Other, now, Requested, addressKey.empty() ? SqlValue::None() : SqlValue(addressKey)});
     Request request;
@@ -127,9 +135,9 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
           EconomyRules::FormatGold(player.Balance) + " at level " + std::to_string(level) +
               (addressKey.empty() ? "" : " from " + addressKey));
 
-    SqlRows p = sql.Query(
-        "SELECT created, play_seconds, play_triples, play_levels, device, sign_count FROM players WHERE id = $1",
-        {player.Id});
+    SqlRows p = sql.Query("SELECT created, play_seconds, play_triples, play_levels, device, sign_count FROM "
+                          "players WHERE id = $1",
+                          {player.Id});
     PayoutFacts facts;
     facts.Amount = player.Balance;
     int64_t created = p.Int(0, 0);
@@ -170,8 +178,9 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
     }
     std::string borderline = ReasonsToJson(request.Verdict.Borderline);
     if (request.Verdict.Hold) {
-        sql.Exec("UPDATE withdrawals SET state = $2, reasons = $3, borderline = $4, decided = $5 WHERE id = $1",
-                 {request.Id, Held, ReasonsToJson(request.Verdict.Reasons), borderline, now});
+        sql.Exec(
+            "UPDATE withdrawals SET state = $2, reasons = $3, borderline = $4, decided = $5 WHERE id = $1",
+            {request.Id, Held, ReasonsToJson(request.Verdict.Reasons), borderline, now});
         Audit(sql, now, RulesActor, "held", request.Id, player.Id, Joined(request.Verdict.Reasons));
         request.State = Held;
         return request;
@@ -179,9 +188,9 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
     sql.Exec("UPDATE withdrawals SET state = $2, borderline = $3, decided = $4 WHERE id = $1",
              {request.Id, Approved, borderline, now});
     Audit(sql, now, RulesActor, "approved", request.Id, player.Id,
-          request.Verdict.Borderline.empty() ? "within every rule"
-                                             : "within every rule; close to a bound: " +
-                                                   Joined(request.Verdict.Borderline));
+          request.Verdict.Borderline.empty()
+              ? "within every rule"
+              : "within every rule; close to a bound: " + Joined(request.Verdict.Borderline));
     Pay(s, request.Id, now);
     request.State = Paid;
     return request;
@@ -213,8 +222,9 @@ void Oversight::Pay(StoreSession& s, int64_t id, int64_t now) {
 Oversight::Outcome Oversight::Decide(StoreSession& s, int64_t id, Decision decision, std::string_view person,
                                      std::string_view reason, int64_t now) {
     SqlConnection& sql = s.Sql();
-    std::string lock = std::string("SELECT state, player_id, amount, reasons FROM withdrawals WHERE id = $1") +
-                       sql.LockClause();
+    std::string lock =
+        std::string("SELECT state, player_id, amount, reasons FROM withdrawals WHERE id = $1") +
+        sql.LockClause();
     SqlRows found = sql.Query(lock.c_str(), {id});
     Outcome outcome;
     if (found.Empty()) {

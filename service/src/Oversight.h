@@ -51,8 +51,8 @@ public:
         std::string State;  // paid or held
         PayoutVerdict Verdict;
     };
-    Request Withdraw(StoreSession& s, const PayoutRules& rules, const StoreSession::Player& player, int64_t level,
-                     const StoreSession::Payee& payee, std::string_view address, int64_t now);
+    Request Withdraw(StoreSession& s, const PayoutRules& rules, const StoreSession::Player& player,
+                     int64_t level, const StoreSession::Payee& payee, std::string_view address, int64_t now);
 
     enum class Decision { Approve, Hold, Reject };
     static std::optional<Decision> DecisionFromName(std::string_view name);
@@ -67,7 +67,8 @@ public:
                    std::string_view reason, int64_t now);
 
     static void Audit(SqlConnection& sql, int64_t now, std::string_view actor, std::string_view action,
-                      std::optional<int64_t> payoutId, std::optional<int64_t> playerId, std::string_view detail);
+                      std::optional<int64_t> payoutId, std::optional<int64_t> playerId,
+                      std::string_view detail);
     // What a network address counts under: an IPv6 address by its /64 (one subscriber's
     // network), an IPv4-mapped one as IPv4; empty for an unknown address.
     static std::string AddressKey(std::string_view address);

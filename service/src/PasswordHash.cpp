@@ -27,7 +27,8 @@ std::string Base64(const unsigned char* data, size_t size) {
 bool FromBase64(std::string_view text, std::vector<unsigned char>& out) {
     if (text.empty() || text.size() % 4 != 0) return false;
     out.assign(text.size() / 4 * 3, 0);
-    int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    int written =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     if (written < 0) return false;
     size_t padding = (text.back() == '=') + (text.size() > 1 && text[text.size() - 2] == '=');
     out.resize(size_t(written) - padding);
@@ -36,8 +37,8 @@ bool FromBase64(std::string_view text, std::vector<unsigned char>& out) {
 
 bool Derive(std::string_view password, const std::vector<unsigned char>& salt, uint64_t costLog, uint64_t r,
             uint64_t p, unsigned char* out, size_t outSize) {
-    return EVP_PBE_scrypt(password.data(), password.size(), salt.data(), salt.size(), uint64_t(1) << costLog, r, p,
-                          MaxMemory, out, outSize) == 1;
+    return EVP_PBE_scrypt(password.data(), password.size(), salt.data(), salt.size(), uint64_t(1) << costLog,
+                          r, p, MaxMemory, out, outSize) == 1;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -79,8 +80,9 @@ std::string PasswordHash::Make(std::string_view password) {
     if (RAND_bytes(salt.data(), int(salt.size())) != 1 ||
         !Derive(password, salt, CostLog, BlockSize, Parallel, hash, sizeof hash))
         throw std::runtime_error("scrypt failed");
-    return "scrypt$" + std::to_string(CostLog) + "$" + std::to_string(BlockSize) + "$" + std::to_string(Parallel) +
-           "$" + Base64(salt.data(), salt.size()) + "$" + Base64(hash, sizeof hash);
+    return "scrypt$" + std::to_string(CostLog) + "$" + std::to_string(BlockSize) + "$" +
+           std::to_string(Parallel) + "$" + Base64(salt.data(), salt.size()) + "$" +
+           Base64(hash, sizeof hash);
 }
 
 bool PasswordHash::Check(std::string_view password, std::string_view stored) {

@@ -48,8 +48,8 @@ struct Verdict {
     // A count of accounts or withdrawals: a single one is never borderline.
     void Count(const char* rule, int64_t count, int32_t most, const char* what) {
         if (most <= 0) return;
-        std::string text = std::to_string(count) + " " + what + " (more than " + std::to_string(most) +
-                           " are reviewed)";
+        std::string text =
+            std::to_string(count) + " " + what + " (more than " + std::to_string(most) + " are reviewed)";
         if (count > most)
             Hold(rule, text);
         else if (count > 1 && double(count) > most * Rules.BorderlineShare)
@@ -77,15 +77,16 @@ PayoutRules PayoutRules::Off() {
 bool PayoutRules::Validate(std::string& error) const {
     auto range = [&](const char* name, double value, double low, double high) {
         if (std::isfinite(value) && value >= low && value <= high) return true;
-        error = std::string("Payouts.") + name + " must lie between " + Fixed(low, 0) + " and " + Fixed(high, 0);
+        error =
+            std::string("Payouts.") + name + " must lie between " + Fixed(low, 0) + " and " + Fixed(high, 0);
         return false;
     };
     bool ok = range("MinAccountHours", MinAccountHours, 0, 24 * 365) &&
               range("MinPlayMinutes", MinPlayMinutes, 0, 60 * 24 * 365) &&
               range("PlayGapSeconds", PlayGapSeconds, 1, 86400) &&
               range("MaxTriplesPerMinute", MaxTriplesPerMinute, 0, 1e6) &&
-              range("MaxLevelsPerHour", MaxLevelsPerHour, 0, 1e6) && range("DailyBudget", DailyBudget, 0, 1e9) &&
-              range("ReviewAmount", ReviewAmount, 0, 1e9);
+              range("MaxLevelsPerHour", MaxLevelsPerHour, 0, 1e6) &&
+              range("DailyBudget", DailyBudget, 0, 1e9) && range("ReviewAmount", ReviewAmount, 0, 1e9);
     for (auto [name, value] : {std::pair{"RegistrationsPerDevice", RegistrationsPerDevice},
                                {"RegistrationsPerInstall", RegistrationsPerInstall},
                                {"RegistrationsPerAddress", RegistrationsPerAddress},
@@ -103,12 +104,13 @@ bool PayoutRules::Validate(std::string& error) const {
 
 PayoutVerdict Judge(const PayoutRules& rules, const PayoutFacts& facts) {
     Verdict v{rules, {}};
-    if (!rules.AutoApprove) v.Hold("manual", "every payout is decided by a person (automatic approval is off)");
+    if (!rules.AutoApprove)
+        v.Hold("manual", "every payout is decided by a person (automatic approval is off)");
     if (facts.First) {
         double hours = double(facts.AccountSeconds) / 3600.0;
         v.AtLeast("young-account", hours, rules.MinAccountHours,
-                  "account " + Fixed(hours, 1) + " h old (a first payout waits " + Fixed(rules.MinAccountHours, 0) +
-                      " h)");
+                  "account " + Fixed(hours, 1) + " h old (a first payout waits " +
+                      Fixed(rules.MinAccountHours, 0) + " h)");
         double minutes = double(facts.PlaySeconds) / 60.0;
         v.AtLeast("little-play", minutes, rules.MinPlayMinutes,
                   "seen playing " + Fixed(minutes, 1) + " min (a first payout needs " +
@@ -140,8 +142,8 @@ PayoutVerdict Judge(const PayoutRules& rules, const PayoutFacts& facts) {
     int64_t budget = EconomyRules::ToCents(rules.DailyBudget);
     if (budget > 0 && facts.ApprovedToday + facts.Amount > budget)
         v.Hold("budget", "today's automatic payouts would come to " +
-                             EconomyRules::FormatGold(facts.ApprovedToday + facts.Amount) + " (daily budget " +
-                             Gold(rules.DailyBudget) + ")");
+                             EconomyRules::FormatGold(facts.ApprovedToday + facts.Amount) +
+                             " (daily budget " + Gold(rules.DailyBudget) + ")");
     int64_t review = EconomyRules::ToCents(rules.ReviewAmount);
     if (review > 0 && facts.Amount > review)
         v.Hold("amount", EconomyRules::FormatGold(facts.Amount) + " is above " + Gold(rules.ReviewAmount) +

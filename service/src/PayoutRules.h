@@ -13,9 +13,9 @@ namespace service {
 
 // The payout review's settings, part of the economy settings (the "Payouts" object of the file).
 struct PayoutRules {
-    bool AutoApprove = true;     // false: every payout waits for a person
-    double MinAccountHours = 24; // a first payout waits until the account is this old
-    double MinPlayMinutes = 20;  // ... and until it has been seen playing this long
+    bool AutoApprove = true;       // false: every payout waits for a person
+    double MinAccountHours = 24;   // a first payout waits until the account is this old
+    double MinPlayMinutes = 20;    // ... and until it has been seen playing this long
     int32_t PlayGapSeconds = 300;  // reports at most this far apart count as play in between
     // Play the board allows. The economy simulator's greedy player needs 3.1 taps a triple (3.2
     // with tools), so 40 triples a minute is more than two taps a second without a pause; a won

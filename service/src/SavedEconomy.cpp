@@ -57,8 +57,8 @@ int64_t SavedEconomy::Save(StoreSession& s, int64_t seen, const EconomySettings&
     SqlConnection& sql = s.Sql();
     // One number after another, whichever process saves: the meta row is the lock, and a change
     // made on an older version than the latest is refused rather than undoing the latest.
-    SqlRows next = sql.Query("UPDATE meta SET value = value + 1 WHERE key = $1 AND value = $2 RETURNING value",
-                             {"economy", seen});
+    SqlRows next = sql.Query(
+        "UPDATE meta SET value = value + 1 WHERE key = $1 AND value = $2 RETURNING value", {"economy", seen});
     if (next.Empty()) return 0;
     int64_t version = next.Int(0, 0);
     sql.Exec("INSERT INTO economy (version, settings, made, actor) VALUES ($1, $2, $3, $4)",

@@ -22,8 +22,8 @@ public:
     // Saves `after` as the next version when `seen` is still the latest one, and notes the change
     // (the names that changed, with their old and new values) in the audit trail. Returns the new
     // version, or 0 when another version was saved meanwhile (nothing is saved then).
-    static int64_t Save(StoreSession& s, int64_t seen, const EconomySettings& before, const EconomySettings& after,
-                        const std::string& person, int64_t now);
+    static int64_t Save(StoreSession& s, int64_t seen, const EconomySettings& before,
+                        const EconomySettings& after, const std::string& person, int64_t now);
     // "Name: old -> new" for every setting that differs (nested ones as "Config.VCount").
     static std::vector<std::string> Changes(const EconomySettings& before, const EconomySettings& after);
 };

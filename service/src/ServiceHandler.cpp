@@ -95,7 +95,8 @@ const ServiceHandler::Route ServiceHandler::Routes[] = {
 
 ServiceHandler::ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
                                std::function<int64_t()> clock, Oversight* oversight)
-    : _store(store), _settings(settings), _rules(settings), _maxBodyBytes(maxBodyBytes), _clock(std::move(clock)),
+    : _store(store), _settings(settings), _rules(settings), _maxBodyBytes(maxBodyBytes),
+      _clock(std::move(clock)),
       _ownOversight(oversight ? nullptr : std::make_unique<Oversight>(store, nullptr)),
       _oversight(oversight ? oversight : _ownOversight.get()) {}
 
@@ -167,8 +168,12 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return refuse(200, BadParam, "the request body is not a JSON object");
 
     try {
-        Context context{body, request.SignCode.front(),           request.SignCount.front(),
-                        now,  now >= 0 ? now / SecondsPerDay : 0, {},
+        Context context{body,
+                        request.SignCode.front(),
+                        request.SignCount.front(),
+                        now,
+                        now >= 0 ? now / SecondsPerDay : 0,
+                        {},
                         request.PeerAddress};
         auto version = TextMember(body, "ver-code", MaxHeaderChars);
         if (!version || version->empty()) throw BadRequest{"\"ver-code\" is missing"};

@@ -126,8 +126,9 @@ void StoreLayout::Step3(SqlConnection& sql) {
              " csrf TEXT NOT NULL, made {int} NOT NULL, seen {int} NOT NULL)");
     Run(sql, "CREATE TABLE economy (version {int} PRIMARY KEY, settings TEXT NOT NULL, made {int} NOT NULL,"
              " actor TEXT NOT NULL)");
-    Run(sql, "CREATE TABLE hourly (hour {int} NOT NULL, source TEXT NOT NULL, triples {int} NOT NULL DEFAULT 0,"
-             " levels {int} NOT NULL DEFAULT 0, gold {int} NOT NULL DEFAULT 0, PRIMARY KEY (hour, source))");
+    Run(sql,
+        "CREATE TABLE hourly (hour {int} NOT NULL, source TEXT NOT NULL, triples {int} NOT NULL DEFAULT 0,"
+        " levels {int} NOT NULL DEFAULT 0, gold {int} NOT NULL DEFAULT 0, PRIMARY KEY (hour, source))");
     sql.Exec("INSERT INTO meta (key, value) VALUES ($1, 0) ON CONFLICT (key) DO NOTHING", {"economy"});
 }
 

@@ -130,10 +130,9 @@ std::vector<StoreSession::Ranked> StoreSession::TopEarners(int64_t limit) {
 }
 
 std::vector<StoreSession::Withdrawal> StoreSession::WithdrawalsSince(int64_t since, int64_t limit) {
-    SqlRows rows = _sql.Query(
-        "SELECT amount, levels FROM withdrawals WHERE made >= $1 AND state = 'paid'"
-        " ORDER BY made DESC, id DESC LIMIT $2",
-        {since, limit});
+    SqlRows rows = _sql.Query("SELECT amount, levels FROM withdrawals WHERE made >= $1 AND state = 'paid'"
+                              " ORDER BY made DESC, id DESC LIMIT $2",
+                              {since, limit});
     std::vector<Withdrawal> paid;
     for (size_t i = 0; i < rows.Size(); ++i)
         paid.push_back(Withdrawal{rows.Int(i, 0), rows.Int(i, 1)});

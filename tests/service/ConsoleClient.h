@@ -29,7 +29,8 @@ public:
         if (withToken) fields.emplace_back("csrf", Csrf);
         std::string body;
         for (const auto& [name, value] : fields)
-            body += (body.empty() ? "" : "&") + Encode(name) + "=" + Encode(value);
+            if (!body.empty()) body += "&";
+        body += Encode(name) + "=" + Encode(value);
         auto result = _http.Post(path.c_str(), Headers(), body, "application/x-www-form-urlencoded");
         Keep(result);
         return result;
@@ -38,7 +39,8 @@ public:
     bool SignIn(const std::string& name, const std::string& password) {
         if (!Get("/")) return false;
         auto result = Post("/signin", {{"name", name}, {"password", password}});
-        if (!result || result->status != 303 || result->get_header_value("Location") != "/queue") return false;
+        if (!result || result->status != 303 || result->get_header_value("Location") != "/queue")
+            return false;
         auto queue = Get("/queue");
         return queue && queue->status == 200;
     }
@@ -63,7 +65,8 @@ private:
     httplib::Headers Headers() const {
         std::string cookies;
         for (const auto& [name, value] : _cookies)
-            cookies += (cookies.empty() ? "" : "; ") + name + "=" + value;
+            if (!cookies.empty()) cookies += "; ";
+        cookies += name + "=" + value;
         if (cookies.empty()) return {};
         return {{"Cookie", cookies}};
     }

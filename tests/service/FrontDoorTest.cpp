@@ -77,8 +77,8 @@ TEST(FrontDoor, AnAnswerTheClientDoesNotTakeHoldsNoWorker) {
         ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("beside %zu clients that never take their answer: median %.1f ms, slowest %.1f ms\n", stalled.size(),
-                ms[ms.size() / 2], ms.back());
+    std::printf("beside %zu clients that never take their answer: median %.1f ms, slowest %.1f ms\n",
+                stalled.size(), ms[ms.size() / 2], ms.back());
 
     // Past the write deadline the stalled answers are dropped and their connections closed.
     std::this_thread::sleep_for(std::chrono::milliseconds(options.WriteMs + 500));

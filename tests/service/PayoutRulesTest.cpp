@@ -1,8 +1,8 @@
 // The payout rules as plain values: which facts hold a payout and with which reasons, when a
 // measure only comes close to its bound, and how a first payout differs from later ones. And the
 // password hashes the console keeps.
-#include "service/src/PasswordHash.h"
 #include "service/src/PayoutRules.h"
+#include "service/src/PasswordHash.h"
 
 #include <gtest/gtest.h>
 
@@ -43,30 +43,46 @@ TEST(PayoutRules, WhatHoldsAPayoutAndWhatOnlyComesClose) {
     const Case cases[] = {
         {"a settled player", [](auto&, auto&) {}, {}, {}},
         {"a first payout after days of play", [](auto& f, auto&) { f.First = true; }, {}, {}},
-        {"a first payout of a young account", [](auto& f, auto&) { f.First = true, f.AccountSeconds = 3600; },
-         {"young-account"}, {}},
+        {"a first payout of a young account",
+         [](auto& f, auto&) { f.First = true, f.AccountSeconds = 3600; },
+         {"young-account"},
+         {}},
         {"a later payout of a young account", [](auto& f, auto&) { f.AccountSeconds = 3600; }, {}, {}},
         {"a first payout with little play",
          [](auto& f, auto&) { f.First = true, f.PlaySeconds = 600, f.PlayTriples = 60; },
-         {"little-play"}, {}},
+         {"little-play"},
+         {}},
         // 27 hours is within a fifth of the 24 needed: close, and a first payout is then held.
-        {"a first payout close to the age bound", [](auto& f, auto&) { f.First = true, f.AccountSeconds = 27 * 3600; },
-         {"borderline-first"}, {"young-account"}},
-        {"a later payout close to a bound", [](auto& f, auto&) { f.PlayTriples = 6'300; }, {}, {"fast-triples"}},
-        {"play faster than the board allows", [](auto& f, auto&) { f.PlayTriples = 9'000; }, {"fast-triples"}, {}},
+        {"a first payout close to the age bound",
+         [](auto& f, auto&) { f.First = true, f.AccountSeconds = 27 * 3600; },
+         {"borderline-first"},
+         {"young-account"}},
+        {"a later payout close to a bound",
+         [](auto& f, auto&) { f.PlayTriples = 6'300; },
+         {},
+         {"fast-triples"}},
+        {"play faster than the board allows",
+         [](auto& f, auto&) { f.PlayTriples = 9'000; },
+         {"fast-triples"},
+         {}},
         // A report just after registering: ten minutes at least, so a handful of triples is no race.
         {"a few triples in no time", [](auto& f, auto&) { f.PlaySeconds = 2, f.PlayTriples = 30; }, {}, {}},
         {"many levels an hour", [](auto& f, auto&) { f.PlayLevels = 200; }, {"fast-levels"}, {}},
         {"one address, many accounts",
          [](auto& f, auto&) { f.AddressRegistrations = 6, f.AddressWithdrawals = 4; },
-         {"address-accounts", "address-withdrawals"}, {}},
-        {"a second account on the device", [](auto& f, auto&) { f.DeviceRegistrations = 2; }, {},
+         {"address-accounts", "address-withdrawals"},
+         {}},
+        {"a second account on the device",
+         [](auto& f, auto&) { f.DeviceRegistrations = 2; },
+         {},
          {"device-accounts"}},
         {"above the review amount", [](auto& f, auto&) { f.Amount = 30'001; }, {"amount"}, {}},
         {"over the day's budget", [](auto& f, auto&) { f.ApprovedToday = 495'000; }, {"budget"}, {}},
         {"automatic approval off", [](auto&, auto& r) { r.AutoApprove = false; }, {"manual"}, {}},
-        {"every rule off", [](auto& f, auto& r) { f.First = true, f.AccountSeconds = 1, r = service::PayoutRules::Off(); },
-         {}, {}},
+        {"every rule off",
+         [](auto& f, auto& r) { f.First = true, f.AccountSeconds = 1, r = service::PayoutRules::Off(); },
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -83,7 +99,8 @@ TEST(PayoutRules, WhatHoldsAPayoutAndWhatOnlyComesClose) {
 }
 
 TEST(PayoutRules, ReasonsKeepTheirTextAndBadStoredTextReadsAsNone) {
-    std::vector<service::PayoutReason> reasons = {{"young-account", "account 0.1 h old \"quoted\""}, {"amount", "é"}};
+    std::vector<service::PayoutReason> reasons = {{"young-account", "account 0.1 h old \"quoted\""},
+                                                  {"amount", "é"}};
     auto back = service::ReasonsFromJson(service::ReasonsToJson(reasons));
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].Text, reasons[0].Text);

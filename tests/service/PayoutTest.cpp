@@ -43,7 +43,8 @@ protected:
     }
     Reply Withdraw(const std::string& uuid, const httplib::Headers& headers = GameHeaders()) {
         return Post("/inter/shelves/encourage/mkaction",
-                    With(Common(uuid), {{"req-val", 3}, {"channel", 0}, {"email", "ana@example.org"}}), headers);
+                    With(Common(uuid), {{"req-val", 3}, {"channel", 0}, {"email", "ana@example.org"}}),
+                    headers);
     }
     struct Stored {
         int64_t Id = 0;
@@ -83,7 +84,8 @@ TEST_P(PayoutTest, TheProbesFarmOfFiftyAccountsIsHeldNotPaid) {
     int refused = 0;
     for (int i = 0; i < 50; ++i) {
         std::string install = "farm-install-" + std::to_string(i);
-        Reply reply = Post("/inter/app/reg/data", Common("farm-device-" + std::to_string(i)), GameHeaders(install));
+        Reply reply =
+            Post("/inter/app/reg/data", Common("farm-device-" + std::to_string(i)), GameHeaders(install));
         if (reply.Code() == "ERR-LIMIT")
             ++refused;
         else if (reply.Code() == "SUC-CODE")
@@ -108,14 +110,16 @@ TEST_P(PayoutTest, TheProbesFarmOfFiftyAccountsIsHeldNotPaid) {
             PassLevel(uuid, 10, as(i));
         for (int offer = 0; offer < 30 && std::stod(Balance(uuid, as(i))) < 100.0; ++offer) {
             Post("/inter/shelves/encourage/sshow", Common(uuid), as(i));
-            Post("/inter/shelves/encourage/sdraw", With(Common(uuid), {{"req-val", 0}, {"der-type", 0}}), as(i));
+            Post("/inter/shelves/encourage/sdraw", With(Common(uuid), {{"req-val", 0}, {"der-type", 0}}),
+                 as(i));
         }
         // Short of the threshold: a minute more, and what came back in it.
         for (int wait = 0; wait < 20 && std::stod(Balance(uuid, as(i))) < 100.0; ++wait) {
             now += 60;
             PassLevel(uuid, 60, as(i));
         }
-        ASSERT_GE(std::stod(Balance(uuid, as(i))), 100.0) << "the farm reaches the threshold, as in the probe";
+        ASSERT_GE(std::stod(Balance(uuid, as(i))), 100.0)
+            << "the farm reaches the threshold, as in the probe";
         Reply taken = Withdraw(uuid, as(i));
         // The game hears what it always heard: the request is taken (and its gold set to 0).
         EXPECT_EQ(taken.Code(), "SUC-CODE") << taken.Raw;
@@ -163,13 +167,15 @@ public:
                     ++_unreported;
                     ++_levelTriples;
                     now = start + int64_t(perTriple * t);
-                    if (RewardRules::KindOf(3, int(_levelTriples), fpop1) != RewardRules::RemovalKind::Special)
+                    if (RewardRules::KindOf(3, int(_levelTriples), fpop1) !=
+                        RewardRules::RemovalKind::Special)
                         continue;
                     Json offer = post("/inter/shelves/encourage/sshow", Json::object());
                     if (std::stod(offer["bizResp"]["amt"].get<std::string>()) <= 0) continue;
                     now += VideoSeconds;
                     start += VideoSeconds;
-                    Json claim = post("/inter/shelves/encourage/sdraw", Json{{"req-val", _unreported}, {"der-type", 0}});
+                    Json claim = post("/inter/shelves/encourage/sdraw",
+                                      Json{{"req-val", _unreported}, {"der-type", 0}});
                     _unreported = 0;
                     _balance = std::stod(claim["bizResp"]["bal"].get<std::string>());
                 }
@@ -219,8 +225,8 @@ TEST_P(PayoutTest, APlayerLikeTheSimulatorsGreedyPlayerIsPaidWithoutReview) {
     EXPECT_EQ(line["player"], uuid);
     EXPECT_EQ(line["email"], "ana@example.org");
     auto sql = Direct();
-    service::SqlRows trail = sql->Query("SELECT actor, action FROM audit WHERE payout_id = $1 ORDER BY id",
-                                        {payouts[0].Id});
+    service::SqlRows trail =
+        sql->Query("SELECT actor, action FROM audit WHERE payout_id = $1 ORDER BY id", {payouts[0].Id});
     std::vector<std::string> steps;
     for (size_t i = 0; i < trail.Size(); ++i)
         steps.push_back(trail.Text(i, 0) + " " + trail.Text(i, 1));
@@ -244,15 +250,16 @@ TEST_P(PayoutTest, ARejectedRequestsGoldIsBackOnTheBalance) {
     ASSERT_TRUE(console.SignIn("rita", Password));
     std::string page = "/payouts/" + std::to_string(payouts[0].Id);
     ASSERT_TRUE(console.Get(page));
-    auto rejected = console.Post(page + "/decide", {{"decision", "reject"}, {"reason", "one person, many accounts"}});
+    auto rejected =
+        console.Post(page + "/decide", {{"decision", "reject"}, {"reason", "one person, many accounts"}});
     ASSERT_TRUE(rejected);
     EXPECT_EQ(rejected->status, 303);
     // The gold is the player's again; the game's next answer with a balance carries it.
     EXPECT_EQ(Balance(uuid), balance);
     EXPECT_EQ(Payouts()[0].State, "rejected");
     auto sql = Direct();
-    service::SqlRows trail =
-        sql->Query("SELECT actor, detail FROM audit WHERE payout_id = $1 AND action = 'rejected'", {payouts[0].Id});
+    service::SqlRows trail = sql->Query(
+        "SELECT actor, detail FROM audit WHERE payout_id = $1 AND action = 'rejected'", {payouts[0].Id});
     ASSERT_EQ(trail.Size(), 1u);
     EXPECT_EQ(trail.Text(0, 0), "rita");
     EXPECT_NE(trail.Text(0, 1).find("one person, many accounts"), std::string::npos);
@@ -303,7 +310,8 @@ TEST_P(PayoutTest, TwoProcessesRacingToApproveOneRequestPayItOnce) {
         for (int p = 0; p < 2; ++p)
             racers[p] = std::thread([&, p] {
                 start.arrive_and_wait();
-                auto result = consoles[p]->Post(page + "/decide", {{"decision", "approve"}, {"reason", "checked"}});
+                auto result =
+                    consoles[p]->Post(page + "/decide", {{"decision", "approve"}, {"reason", "checked"}});
                 status[p] = result ? result->status : 0;
             });
         for (auto& racer : racers)
@@ -340,8 +348,8 @@ TEST_P(PayoutTest, SettingsSavedByOneProcessAreTheNextAnswerOfAnother) {
     ASSERT_TRUE(other.Start(0, {"--db", options.DbPath}));
     httplib::Client otherClient("127.0.0.1", other.Port());
     auto config = [&](httplib::Client& http) {
-        auto result = http.Post("/goods/inter/app/self/data", GameHeaders(), With(Common(uuid), {{"req-ara", nullptr}}).dump(),
-                                "application/json");
+        auto result = http.Post("/goods/inter/app/self/data", GameHeaders(),
+                                With(Common(uuid), {{"req-ara", nullptr}}).dump(), "application/json");
         return result ? Json::parse(result->body) : Json();
     };
     EXPECT_EQ(config(otherClient)["VCount"], 10);

@@ -133,8 +133,10 @@ protected:
         return reply.Body["bizResp"]["squUuid"].get<std::string>();
     }
     // Reports `triples` through the level report and returns the new balance text.
-    std::string PassLevel(const std::string& uuid, int triples, const httplib::Headers& headers = GameHeaders()) {
-        Reply reply = Post("/inter/shelves/level/report", With(Common(uuid), {{"req-val", triples}}), headers);
+    std::string PassLevel(const std::string& uuid, int triples,
+                          const httplib::Headers& headers = GameHeaders()) {
+        Reply reply =
+            Post("/inter/shelves/level/report", With(Common(uuid), {{"req-val", triples}}), headers);
         EXPECT_EQ(reply.Code(), "SUC-CODE") << reply.Raw;
         return reply.Code() == "SUC-CODE" ? reply.Body["bizResp"]["bal"].get<std::string>() : "";
     }
