@@ -80,9 +80,10 @@ int Hour(int64_t made, int64_t start) {
 
 std::string Line(std::initializer_list<std::string> cells) {
     std::string line;
-    for (const auto& cell : cells)
+    for (const auto& cell : cells) {
         if (!line.empty()) line += ",";
-    line += ConsoleData::CsvCell(cell);
+        line += ConsoleData::CsvCell(cell);
+    }
     return line + "\r\n";
 }
 
@@ -287,9 +288,10 @@ std::string ConsoleData::PayoutsCsv(SqlConnection& sql) {
     SqlRows rows = sql.Query("SELECT " SM_PAYOUT_COLUMNS SM_PAYOUT_FROM " ORDER BY w.id");
     for (const Payout& p : ReadPayouts(rows)) {
         std::string reasons;
-        for (const auto& reason : p.Reasons)
+        for (const auto& reason : p.Reasons) {
             if (!reasons.empty()) reasons += "; ";
-        reasons += reason.Text;
+            reasons += reason.Text;
+        }
         csv += Line({std::to_string(p.Id), p.Player, EconomyRules::FormatGold(p.Amount), p.State,
                      std::to_string(p.Made), std::to_string(p.Decided), std::to_string(p.Level),
                      std::to_string(p.Channel), p.Name.value_or(""), p.Email.value_or(""),

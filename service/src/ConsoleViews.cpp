@@ -150,9 +150,10 @@ std::string Devices(const PlayerData& data) {
     out += Fact("Install code", "<span class=\"mono\">" + Esc(data.Player.Install) + "</span>");
     out += Fact("Registered from", "<span class=\"mono\">" + Text(data.Player.RegAddress) + "</span>");
     std::string addresses;
-    for (const auto& a : data.Addresses)
+    for (const auto& a : data.Addresses) {
         if (!addresses.empty()) addresses += "<br>";
-    addresses += Esc(a);
+        addresses += Esc(a);
+    }
     out += Fact("Payouts asked from",
                 "<span class=\"mono\">" +
                     (addresses.empty() ? "<span class=\"muted\">&mdash;</span>" : addresses) + "</span>");

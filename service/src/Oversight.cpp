@@ -23,9 +23,10 @@ SqlValue OptionalInt(std::optional<int64_t> value) {
 
 std::string Joined(const std::vector<PayoutReason>& reasons) {
     std::string text;
-    for (const auto& reason : reasons)
+    for (const auto& reason : reasons) {
         if (!text.empty()) text += "; ";
-    text += reason.Text;
+        text += reason.Text;
+    }
     return text;
 }
 

@@ -28,9 +28,10 @@ public:
     httplib::Result Post(const std::string& path, Fields fields, bool withToken = true) {
         if (withToken) fields.emplace_back("csrf", Csrf);
         std::string body;
-        for (const auto& [name, value] : fields)
+        for (const auto& [name, value] : fields) {
             if (!body.empty()) body += "&";
-        body += Encode(name) + "=" + Encode(value);
+            body += Encode(name) + "=" + Encode(value);
+        }
         auto result = _http.Post(path.c_str(), Headers(), body, "application/x-www-form-urlencoded");
         Keep(result);
         return result;
@@ -64,9 +65,10 @@ private:
     }
     httplib::Headers Headers() const {
         std::string cookies;
-        for (const auto& [name, value] : _cookies)
+        for (const auto& [name, value] : _cookies) {
             if (!cookies.empty()) cookies += "; ";
-        cookies += name + "=" + value;
+            cookies += name + "=" + value;
+        }
         if (cookies.empty()) return {};
         return {{"Cookie", cookies}};
     }
