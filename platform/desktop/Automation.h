@@ -48,6 +48,9 @@ public:
         std::function<std::vector<std::string>()> Pending;
         // Opens a panel as its opener would; false with the reason.
         std::function<bool(const std::string& panel, const std::string& arg, std::string& error)> ShowPanel;
+        // Moves the embedded game service's clock (which the game's "clock" does not move: a
+        // player sets the device's clock, never the service's); false without an embedded service.
+        std::function<bool(long long seconds)> ShiftServiceClock;
     };
 
     explicit Automation(Hooks hooks) : _hooks(std::move(hooks)) {}
