@@ -45,6 +45,12 @@ struct Dialect {
     std::string Hex8(const std::string& x) const {
         return Postgres ? "lpad(to_hex(" + x + "), 8, '0')" : "printf('%08x', " + x + ")";
     }
+    // Cents as the service writes gold: "123.45".
+    std::string Gold(const std::string& cents) const {
+        return Postgres
+                   ? "((" + cents + ") / 100)::text || '.' || lpad(((" + cents + ") % 100)::text, 2, '0')"
+                   : "printf('%d.%02d', (" + cents + ") / 100, (" + cents + ") % 100)";
+    }
 };
 
 void Exec(service::SqlConnection& sql, const std::string& text,
@@ -94,12 +100,17 @@ void Fill(service::PlayerStore& store, const Dialect& d, int64_t players, int64_
             "triples a minute of play (the board allows 40)\"},{\"rule\":\"address-accounts\",\"text\":\"31 "
             "accounts "
             "registered from its network address that day (more than 5 are reviewed)\"}]' ELSE "
-            "'[{\"rule\":\"amount\",\"text\":\"312.40 is above 300.00, where a person decides\"}]' END";
+            "'[{\"rule\":\"amount\",\"text\":\"' || " +
+            d.Gold("30000 + (i * 131) % 8000") + " || ' is above 300.00, where a person decides\"}]' END";
         Exec(sql,
              "INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, email, phone, other, "
              "made,"
              " state, reasons, borderline, address, decided)"
-             " SELECT 1 + (i * 7907) % $2, 10000 + (i * 131) % 8000, 3, 3 + i % 40, i % 3, 'Player ' || i,"
+             " SELECT CASE WHEN (1 + (i * 7907) % $2) % 400 = 0 THEN (i * 7907) % $2 ELSE 1 + (i * 7907) % "
+             "$2 END,"
+             " CASE WHEN i % 20 >= 14 AND i % 4 = 3 THEN 30000 ELSE 10000 END + (i * 131) % 8000, 3, 3 + i % "
+             "40,"
+             " i % 3, 'Player ' || i,"
              " 'player' || i || '@example.org', NULL, NULL, $3 - (i * 61) % 2592000,"
              " CASE WHEN i % 20 < 14 THEN 'paid' WHEN i % 20 < 18 THEN 'held' ELSE 'rejected' END,"
              " CASE WHEN i % 20 < 14 THEN '[]' ELSE " +

@@ -95,9 +95,9 @@ std::string PayoutTable(const std::vector<ConsoleData::Payout>& rows, int64_t sk
         if (p.Id == skip) continue;
         ++shown;
         out += "<tr><td><a href=\"/payouts/" + std::to_string(p.Id) + "\">" + std::to_string(p.Id) +
-               "</a></td><td>" + html::Time(p.Made) + "</td><td class=\"num\">" + html::Gold(p.Amount) +
-               "</td><td>" + html::StateBadge(p.State) + "</td><td>" + std::to_string(p.Channel) +
-               "</td><td class=\"mono\">" + Text(p.Address) + "</td></tr>";
+               "</a></td><td class=\"when\">" + html::Time(p.Made) + "</td><td class=\"num\">" +
+               html::Gold(p.Amount) + "</td><td>" + html::StateBadge(p.State) + "</td><td>" +
+               std::to_string(p.Channel) + "</td><td class=\"mono\">" + Text(p.Address) + "</td></tr>";
     }
     if (!shown) return "<p class=\"muted\">None.</p>";
     return out + "</tbody></table>";
@@ -109,7 +109,7 @@ std::string TrailTable(const std::vector<ConsoleData::AuditEntry>& entries, bool
                       std::string(withPayout ? "<th>Payout</th><th>Player</th>" : "") +
                       "<th>Why, and what changed</th></tr></thead><tbody>";
     for (const auto& e : entries) {
-        out += "<tr><td>" + html::Time(e.Made) + "</td><td>" + Esc(e.Actor) + "</td><td>" +
+        out += "<tr><td class=\"when\">" + html::Time(e.Made) + "</td><td>" + Esc(e.Actor) + "</td><td>" +
                (e.Action == "approved" || e.Action == "paid" || e.Action == "held" ||
                         e.Action == "rejected" || e.Action == "requested"
                     ? html::StateBadge(e.Action)
@@ -135,7 +135,8 @@ std::string PlayerFacts(const ConsoleData::Player& p, int64_t now) {
                                   html::Span(now - p.Created) + " ago)</span>");
     out += Fact("Balance", html::Gold(p.Balance));
     out += Fact("Earned in all", html::Gold(p.Earned));
-    out += Fact("Levels, triples", html::Count(p.Levels) + " levels, " + html::Count(p.Triples) + " triples");
+    out += Fact("Levels, triples", html::Count(p.Levels) + (p.Levels == 1 ? " level, " : " levels, ") +
+                                       html::Count(p.Triples) + (p.Triples == 1 ? " triple" : " triples"));
     out += Fact("Seen playing", html::Span(p.PlaySeconds));
     out += Fact("Pace in play", Rate(p.PlayTriples, p.PlaySeconds, 60.0, "triples/min") + ", " +
                                     Rate(p.PlayLevels, p.PlaySeconds, 3600.0, "levels/h"));

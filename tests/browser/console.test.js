@@ -105,6 +105,12 @@ test('a reviewer approves a held payout, which is then paid and in the audit tra
   await Promise.all([page.waitForURL(/\/payouts\/\d+$/), row.locator('a', { hasText: 'Review' }).click()]);
   const payoutUrl = page.url();
   assert(/first payout waits 24 h/.test(await page.innerText('main')), 'the payout page shows its reasons');
+  // For a look at the page the rules made (not needed for the test): SHELFMATCH_CONSOLE_SHOTS=DIR.
+  if (process.env.SHELFMATCH_CONSOLE_SHOTS) {
+    await page.setViewportSize({ width: 1440, height: 1000 });
+    await page.screenshot({ path: path.join(process.env.SHELFMATCH_CONSOLE_SHOTS, 'held-by-the-rules.png'),
+                            fullPage: true });
+  }
   await page.fill('textarea[name=reason]', 'Called the player; the account is theirs.');
   await Promise.all([page.waitForURL(/done=approved/), page.click('button[value=approve]')]);
   assert(/approved and paid/.test(await page.innerText('.notice')), 'no notice of the payment');
