@@ -86,9 +86,9 @@ int main() {
     auto dir = std::filesystem::temp_directory_path() / ("shelfmatch-scale-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     // The load reports far faster than anyone plays: no elapsed-time bound, a low threshold so
-    // withdrawals happen, flat amounts.
+    // withdrawals happen, flat amounts; all its players register from one address.
     std::ofstream(dir / "economy.json") << R"({"GoldHalvingBalance": 0, "WithdrawThreshold": 5,
-        "TriplesPerSecond": 0, "LevelsPerSecond": 0})";
+        "TriplesPerSecond": 0, "LevelsPerSecond": 0, "Payouts": {"RegistrationsRefusedPerAddress": 0}})";
     std::string cluster = (dir / "pg").string();
     std::string script = std::string(SHELFMATCH_SOURCE_DIR) + "/tests/service/pg-cluster.sh";
     std::string uri = Run("PG_DURABLE=1 '" + script + "' start '" + cluster + "'");
