@@ -164,33 +164,15 @@ struct ConsoleServer::Impl {
         return Ctx.Store.Transaction([&](StoreSession& s) { return Operators::Find(s, token, Ctx.Clock()); });
     }
     // The signed-in operator with at least `least`, or an answer already given (to the sign-in
-    // page, or "not allowed").
+    // page, or "not allowed"). With a `form`, it must carry the session's form token too.
     std::optional<Operators::Session> Require(const httplib::Request& req, httplib::Response& res,
-                                              Operators::Role least) {
+                                              Operators::Role least, const Form* form = nullptr) {
         auto who = Who(req);
         if (!who) {
             Redirect(res, "/");
             return std::nullopt;
         }
-        if (who->Role < least) {
-            Html(res, 403,
-                 views::Refused(*who, "Your role (" + std::string(Operators::RoleName(who->Role)) +
-                                          ") does not allow this; it needs " + Operators::RoleName(least) +
-                                          "."));
-            return std::nullopt;
-        }
-        return who;
-    }
-    // A posted form of a signed-in operator, when it carries the session's form token.
-    std::optional<Operators::Session> RequirePost(const httplib::Request& req, httplib::Response& res,
-                                                  Operators::Role least, Form& form) {
-        form = FormOf(req);
-        auto who = Who(req);
-        if (!who) {
-            Redirect(res, "/");
-            return std::nullopt;
-        }
-        if (!PasswordHash::SameText(Field(form, "csrf"), who->Csrf)) {
+        if (form && !PasswordHash::SameText(Field(*form, "csrf"), who->Csrf)) {
             Html(res, 403,
                  views::Refused(*who, "This form has no valid security token: it expired or did not come "
                                       "from this console. Reload the page and try again."));
@@ -204,6 +186,12 @@ struct ConsoleServer::Impl {
             return std::nullopt;
         }
         return who;
+    }
+    // A posted form (read into `form`) of a signed-in operator with at least `least`.
+    std::optional<Operators::Session> RequirePost(const httplib::Request& req, httplib::Response& res,
+                                                  Operators::Role least, Form& form) {
+        form = FormOf(req);
+        return Require(req, res, least, &form);
     }
 
     // ---- pages
