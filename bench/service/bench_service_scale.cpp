@@ -99,9 +99,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     const Scratch scratch{dir, std::string(SHELFMATCH_SOURCE_DIR) + "/tests/service/pg-cluster.sh"};
     // The load reports far faster than anyone plays: no elapsed-time bound, a low threshold so
-    // withdrawals happen, flat amounts.
+    // withdrawals happen, flat amounts; all its players register from one address.
     std::ofstream(dir / "economy.json") << R"({"GoldHalvingBalance": 0, "WithdrawThreshold": 5,
-        "TriplesPerSecond": 0, "LevelsPerSecond": 0})";
+        "TriplesPerSecond": 0, "LevelsPerSecond": 0, "Payouts": {"RegistrationsRefusedPerAddress": 0}})";
     const std::string cluster = (dir / "pg").string();
     std::string uri = Run("PG_DURABLE=1 '" + scratch.Script + "' start '" + cluster + "'");
     if (uri.rfind("postgresql://", 0) != 0) {

@@ -3,13 +3,17 @@
 #include "engine/log/Log.h"
 #include "game/app/core/DebugUtil.h"
 #include "game/app/core/LogMask.h"
+#include "game/app/core/ServiceClock.h"
 #include "game/app/core/TimeUtils.h"
+#include "game/rewards/logic/RewardRules.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -54,6 +58,25 @@ int64_t UserManager::NowSeconds() const {
 
 bool UserManager::IsToday(int64_t stamp) const {
     return TimeUtils::DayOf(stamp) == TimeUtils::DayOf(NowSeconds());
+}
+
+bool UserManager::CheckDayCoins(int vCount) {
+    if (!UserData) return false;
+    ::UserData& d = *UserData;
+    std::optional<int64_t> serviceDay;
+    if (auto service = ServiceClock::Instance().Now())
+        serviceDay = TimeUtils::DayOf(TimeUtils::LocalSeconds(*service));
+    const auto before =
+        std::make_tuple(d.GetCoinRemainTimes, d.GetCoinDay, d.GetCoinDayClaims, d.LastServiceDay);
+    const int64_t today =
+        RewardRules::DayCoinDay(serviceDay, TimeUtils::DayOf(NowSeconds()), d.LastServiceDay);
+    if (serviceDay) d.LastServiceDay = std::max(d.LastServiceDay, *serviceDay);
+    const auto coins = RewardRules::AfterDayCheck(d.GetCoinDayClaims, d.GetCoinDay, today);
+    d.GetCoinDayClaims = coins.Claims;
+    d.GetCoinDay = coins.Day;
+    d.GetCoinRemainTimes = RewardRules::RemainOf(coins.Claims, vCount);
+    return before !=
+           std::make_tuple(d.GetCoinRemainTimes, d.GetCoinDay, d.GetCoinDayClaims, d.LastServiceDay);
 }
 
 bool UserManager::IsGuiding() const {

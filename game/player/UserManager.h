@@ -92,6 +92,10 @@ public:
 
     int64_t NowSeconds() const;         // the game clock (TimeUtils), in seconds
     bool IsToday(int64_t stamp) const;  // stamp in seconds of the same clock falls on today's date
+    // Brings the daily coin claims to the day they count in (by the service's clock; see
+    // RewardRules::DayCoinDay): VCount new ones on a later day, nothing on an earlier one. True
+    // when the record changed (the caller saves).
+    bool CheckDayCoins(int vCount);
 
     static std::string LanguageOf(std::string_view country);         // "zh" for other countries
     static std::string PhoneAreaNumberOf(std::string_view country);  // "86" for other countries

@@ -145,6 +145,9 @@ std::int64_t GameScreenContext::NowSeconds() {
 bool GameScreenContext::IsToday(std::int64_t stamp) {
     return UserManager::Instance().IsToday(stamp);
 }
+bool GameScreenContext::CheckDayCoins() {
+    return UserManager::Instance().CheckDayCoins(Config().VCount);
+}
 void GameScreenContext::After(float seconds, std::function<void()> action) {
     TimeUtils::Instance().DelayCallback(seconds, std::move(action));
 }

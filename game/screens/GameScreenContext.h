@@ -44,6 +44,7 @@ public:
 
     std::int64_t NowSeconds() override;
     bool IsToday(std::int64_t stamp) override;
+    bool CheckDayCoins() override;
     void After(float seconds, std::function<void()> action) override;
     void PlaySound(const std::string& name) override;
 };

@@ -91,6 +91,9 @@ public:
     // shifted for tests), and whether a stamp of it falls on today's date.
     virtual std::int64_t NowSeconds() = 0;
     virtual bool IsToday(std::int64_t stamp) = 0;
+    // Brings the daily coin claims to their day (the service's, which no player can set); true
+    // when the record changed.
+    virtual bool CheckDayCoins() = 0;
     // Runs `action` after `seconds` of game time, whatever is open by then (hold no panel in it).
     virtual void After(float seconds, std::function<void()> action) = 0;
     virtual void PlaySound(const std::string& name) = 0;

@@ -206,6 +206,14 @@ std::string Automation::Execute(const std::string& rawLine) {
                 TimeUtils::ShiftClock(std::chrono::seconds(static_cast<long long>(v)));
                 answer = {{"ok", true}, {"now", TimeUtils::Instance().TimeSeconds()}};
             }
+        } else if (cmd == "serviceclock") {
+            double v = 0;
+            if (!ParseFloat(rest, v) || std::fabs(v) > 1e9)
+                answer = Fail("serviceclock needs seconds");
+            else if (!_hooks.ShiftServiceClock || !_hooks.ShiftServiceClock(static_cast<long long>(v)))
+                answer = Fail("no embedded service to move the clock of");
+            else
+                answer = {{"ok", true}};
         } else if (cmd == "state") {
             nlohmann::json s = nlohmann::json::object();
             for (auto& [name, part] : _parts)

@@ -11,7 +11,8 @@
 //   type TEXT           type into the focused text input
 //   host JSON           deliver a host message as the phone's host would
 //   video [inter]       ask the host for a rewarded video (or an interstitial) as the game does
-//   clock SECONDS       shift the wall clock (days pass for daily rewards)
+//   clock SECONDS       shift the device's wall clock (as a player would set it)
+//   serviceclock SECONDS  shift the embedded service's clock (the day the daily coins count in)
 //   settle [SECONDS]    run frames until no service exchange, host message or start-up step is
 //                       pending (at most SECONDS of real time, 10 by default)
 //   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2"); a "note"
@@ -56,6 +57,9 @@ public:
         // Opens a panel as its opener would; false with the reason in `message`, true with what a
         // caller should know about it there (or nothing).
         std::function<bool(const std::string& panel, const std::string& arg, std::string& message)> ShowPanel;
+        // Moves the embedded game service's clock (which the game's "clock" does not move: a
+        // player sets the device's clock, never the service's); false without an embedded service.
+        std::function<bool(long long seconds)> ShiftServiceClock;
     };
 
     explicit Automation(Hooks hooks) : _hooks(std::move(hooks)) {}

@@ -162,11 +162,15 @@ bool EconomySettings::Validate(std::string& error) const {
         return bad("WinnerLinesPerAnswer must lie between 0 and 60");
     if (WinnerRecentHours < 0 || WinnerRecentHours > 24 * 365)
         return bad("WinnerRecentHours must lie between 0 and 8760");
-    return true;
+    return Payouts.Validate(error);
 }
 
 bool EconomySettings::FromJsonText(std::string_view text, EconomySettings& out, std::string& error) {
     error.clear();
+    if (text.find('\0') != std::string_view::npos) {  // the JSON reader would stop there
+        error = "the settings hold a NUL byte";
+        return false;
+    }
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         error = "the settings are not one JSON object";
@@ -176,16 +180,23 @@ bool EconomySettings::FromJsonText(std::string_view text, EconomySettings& out, 
     Reader top(root, error, "");
     VisitEconomy(next, top);
     top.Known.insert("Config");
+    top.Known.insert("Payouts");
     if (!error.empty() || Unknown(root, top.Known, "", error)) return false;
-    if (auto it = root.find("Config"); it != root.end()) {
+    auto nested = [&](const char* name, auto&& visit) {
+        auto it = root.find(name);
+        if (it == root.end()) return true;
+        std::string prefix = std::string(name) + ".";
         if (!it->is_object()) {
-            error = "Config must be an object";
+            error = std::string(name) + " must be an object";
             return false;
         }
-        Reader config(*it, error, "Config.");
-        VisitConfig(next.Config, config);
-        if (!error.empty() || Unknown(*it, config.Known, "Config.", error)) return false;
-    }
+        Reader reader(*it, error, prefix);
+        visit(reader);
+        return error.empty() && !Unknown(*it, reader.Known, prefix, error);
+    };
+    if (!nested("Config", [&](Reader& r) { VisitConfig(next.Config, r); }) ||
+        !nested("Payouts", [&](Reader& r) { PayoutRules::Visit(next.Payouts, r); }))
+        return false;
     if (!next.Validate(error)) return false;
     out = std::move(next);
     return true;
@@ -201,6 +212,9 @@ std::string EconomySettings::ToJsonText() const {
     Json root = Json::object();
     root["Config"] = ConfigAnswer();
     VisitEconomy(*this, [&](const char* name, const auto& value) { root[name] = value; });
+    Json payouts = Json::object();
+    PayoutRules::Visit(Payouts, [&](const char* name, const auto& value) { payouts[name] = value; });
+    root["Payouts"] = std::move(payouts);
     return root.dump(2);
 }
 

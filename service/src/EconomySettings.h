@@ -4,6 +4,8 @@
 // may override any of them from a JSON file whose keys are the field names below.
 #pragma once
 
+#include "service/src/PayoutRules.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -73,12 +75,15 @@ struct EconomySettings {
     double WinnerGoldMax = 600.0;
     int32_t WinnerRecentHours = 24;  // real withdrawals appear in the lines for this long
 
+    // Which withdrawals are paid at once and which wait for a person (the "Payouts" object).
+    PayoutRules Payouts;
+
     // Checks every value against its allowed range; the first problem goes to `error`.
     bool Validate(std::string& error) const;
 
     // Reads a settings file: any subset of the fields above (the configuration values inside a
-    // "Config" object). Unknown keys and wrong types are errors, so a typo never goes unnoticed.
-    // `out` keeps its values for keys the text does not name.
+    // "Config" object, the payout rules inside a "Payouts" object). Unknown keys and wrong types are errors,
+    // so a typo never goes unnoticed. `out` keeps its values for keys the text does not name.
     static bool FromJsonText(std::string_view text, EconomySettings& out, std::string& error);
 
     // The configuration answer: every configuration value under its wire name, in wire order.

@@ -56,6 +56,10 @@ public:
         }
     }
 
+    // Runs `read` on a connection outside any transaction (each statement on its own): for a
+    // look at one value that needs no lock, such as the version of the saved economy settings.
+    virtual void Peek(const std::function<void(SqlConnection&)>& read) = 0;
+
     // Fixed when the database was made: the seed of its made-up figures and its opening time.
     uint64_t Seed() const { return _seed; }
     int64_t OpenedAt() const { return _openedAt; }

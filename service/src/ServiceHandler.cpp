@@ -81,6 +81,7 @@ struct ServiceHandler::Context {
     std::string_view RawBody;             // as it came: a repeat must carry the very same
     bool Remembered = false;              // the endpoint's answers are kept (Route::Remembered)
     std::optional<RequestMemory> Memory;  // set once a new request may go on: its answer is kept
+    std::string_view Address;
 };
 
 // Every endpoint that changes money or counts keeps its answers for a repeat; the rest only read
@@ -100,9 +101,11 @@ const ServiceHandler::Route ServiceHandler::Routes[] = {
 };
 
 ServiceHandler::ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                               std::function<int64_t()> clock)
+                               std::function<int64_t()> clock, Oversight* oversight)
     : _store(store), _settings(settings), _rules(settings), _maxBodyBytes(maxBodyBytes),
-      _clock(std::move(clock)) {}
+      _clock(std::move(clock)),
+      _ownOversight(oversight ? nullptr : std::make_unique<Oversight>(store, nullptr)),
+      _oversight(oversight ? oversight : _ownOversight.get()) {}
 
 std::string_view ServiceHandler::EndpointOf(std::string_view path) {
     for (std::string_view prefix : Prefixes) {
@@ -167,6 +170,9 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return refuse(200, BadParam, "the request-id header is repeated or malformed");
 
     if (request.Body.empty()) return refuse(200, BadParam, "the request body is empty");
+    // The JSON reader stops at a NUL byte; whatever follows one must not pass unread.
+    if (request.Body.find('\0') != std::string_view::npos)
+        return refuse(200, BadParam, "the request body holds a NUL byte");
     Json body = Json::parse(request.Body.begin(), request.Body.end(), nullptr, false);
     if (body.is_discarded() || !body.is_object())
         return refuse(200, BadParam, "the request body is not a JSON object");
@@ -178,6 +184,7 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         context.Endpoint = route->Path;
         context.RawBody = request.Body;
         context.Remembered = route->Remembered;
+        context.Address = request.PeerAddress;
         auto version = TextMember(body, "ver-code", MaxHeaderChars);
         if (!version || version->empty()) throw BadRequest{"\"ver-code\" is missing"};
         auto uuid = TextMember(body, "squ-uuid", MaxHeaderChars);
@@ -260,6 +267,7 @@ ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& 
     // A level counts (for the ranking and the day's figures) whether or not its bonus fitted.
     if (credited.Triples > 0 || levels > 0)
         s.Credit(player.Id, c.Day, credited.Gold, credited.Triples, levels);
+    _oversight->Reported(s, _settings.Payouts, player.Id, c.Now, credited.Triples, levels, credited.Gold);
     player.Balance += credited.Gold;
     player.Levels += levels;
     return credited;
@@ -288,10 +296,13 @@ ServiceHandler::Json ServiceHandler::Register(Context& c) {
         Json answer;
         if (player && Recall(c, s, player->Id, answer)) return answer;
         if (!player) {
+            if (!_oversight->MayRegister(s, _settings.Payouts, c.Address, c.Now))
+                return Refuse(c, Limited, "too many registrations from this network address today");
             std::string fresh = NewIdentity();
             while (s.FindPlayer(fresh))
                 fresh = NewIdentity();
             player = s.AddPlayer(fresh, c.Uuid, c.SignCount, c.Now);
+            _oversight->Registered(s, player->Id, c.Uuid, c.SignCount, c.Address, c.Now);
             Recall(c, s, player->Id, answer);  // nothing to recall yet: its answer is kept
         }
         Json payload = Json::object();
@@ -471,7 +482,8 @@ ServiceHandler::Json ServiceHandler::GoldGet(Context& c) {
                           "the balance " + EconomyRules::FormatGold(player->Balance) +
                               " is below the withdrawal threshold " +
                               EconomyRules::FormatGold(EconomyRules::ToCents(_settings.WithdrawThreshold)));
-        s.Withdraw(*player, level, payee, c.Now);
+        // Taken as a payout request: paid at once, or held for a person (the game hears the same).
+        _oversight->Withdraw(s, _settings.Payouts, *player, level, payee, c.Address, c.Now);
         return Succeed(c, "0");
     });
 }

@@ -5,6 +5,7 @@
 
 #include "service/src/EconomyRules.h"
 #include "service/src/EconomySettings.h"
+#include "service/src/Oversight.h"
 #include "service/src/PlayerStore.h"
 #include "service/src/RequestMemory.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,7 @@ struct ServiceRequest {
     // Every "request-id" header: one logical request's own name, the same on all its attempts.
     // Optional; a repeat of one that changed the account gets the answer it got the first time.
     std::vector<std::string_view> RequestId = {};
+    std::string_view PeerAddress;  // the client's network address; empty when not known
 };
 
 struct ServiceAnswer {
@@ -49,6 +52,7 @@ public:
     static constexpr const char* NoOffer = "ERR-CLAIM";  // no special reward open to claim
     static constexpr const char* BelowThreshold = "ERR-GOLD";
     static constexpr const char* BadPayee = "ERR-PAYEE";        // withdrawal without any way to pay
+    static constexpr const char* Limited = "ERR-LIMIT";         // registrations from one address bounded
     static constexpr const char* StorageFailed = "ERR-SERVER";  // 500: the database failed
 
     static constexpr size_t DefaultMaxBodyBytes = 16 * 1024;
@@ -56,9 +60,11 @@ public:
     static constexpr size_t MaxRequestIdChars = 64;  // a UUID is 36
     static constexpr const char* Prefixes[] = {"/goods", "/igoods/pro"};
 
-    // `clock` gives seconds since 1970 (UTC). `store` must be open.
+    // `clock` gives seconds since 1970 (UTC). `store` must be open. `oversight` sees
+    // registrations, reports and withdrawals (payout requests); without one the handler keeps its
+    // own, with a payout journal in the database only.
     ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                   std::function<int64_t()> clock);
+                   std::function<int64_t()> clock, Oversight* oversight = nullptr);
 
     ServiceAnswer Handle(const ServiceRequest& request);
 
@@ -123,6 +129,8 @@ private:
     EconomyRules _rules;
     size_t _maxBodyBytes;
     std::function<int64_t()> _clock;
+    std::unique_ptr<Oversight> _ownOversight;
+    Oversight* _oversight;
     std::atomic<uint64_t> _lineDraws{0};
 };
 

@@ -109,15 +109,6 @@ std::optional<StoreSession::Offer> StoreSession::TakeOffer(int64_t playerId) {
     return Offer{rows.Int(0, 0), rows.Int(0, 1)};
 }
 
-void StoreSession::Withdraw(const Player& player, int64_t level, const Payee& payee, int64_t now) {
-    _sql.Exec(
-        "INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, email, phone, other, made)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-        {player.Id, player.Balance, level, player.Levels, payee.Channel, payee.Name, payee.Email, payee.Phone,
-         payee.Other, now});
-    _sql.Exec("UPDATE players SET balance = 0 WHERE id = $1", {player.Id});
-}
-
 std::vector<StoreSession::Ranked> StoreSession::TopEarners(int64_t limit) {
     SqlRows rows = _sql.Query(
         "SELECT levels, earned FROM players WHERE earned > 0 ORDER BY earned DESC, id LIMIT $1", {limit});
@@ -128,9 +119,9 @@ std::vector<StoreSession::Ranked> StoreSession::TopEarners(int64_t limit) {
 }
 
 std::vector<StoreSession::Withdrawal> StoreSession::WithdrawalsSince(int64_t since, int64_t limit) {
-    SqlRows rows = _sql.Query(
-        "SELECT amount, levels FROM withdrawals WHERE made >= $1 ORDER BY made DESC, id DESC LIMIT $2",
-        {since, limit});
+    SqlRows rows = _sql.Query("SELECT amount, levels FROM withdrawals WHERE made >= $1 AND state = 'paid'"
+                              " ORDER BY made DESC, id DESC LIMIT $2",
+                              {since, limit});
     std::vector<Withdrawal> paid;
     for (size_t i = 0; i < rows.Size(); ++i)
         paid.push_back(Withdrawal{rows.Int(i, 0), rows.Int(i, 1)});

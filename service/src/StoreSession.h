@@ -6,6 +6,7 @@
 #include "service/src/SqlConnection.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,16 +67,23 @@ public:
     void CountOffer(int64_t playerId, int64_t day);
     void SetOffer(int64_t playerId, int64_t cents, int64_t now);
     std::optional<Offer> TakeOffer(int64_t playerId);  // removes it
-    // Pays out the whole balance: it becomes 0 and the withdrawal is kept.
-    void Withdraw(const Player& player, int64_t level, const Payee& payee, int64_t now);
     std::vector<Ranked> TopEarners(int64_t limit);
+    // Payouts paid since `since`, latest first (held or rejected requests are no winners).
     std::vector<Withdrawal> WithdrawalsSince(int64_t since, int64_t limit);
     // The connection the transaction runs on, for what keeps its own tables (RequestMemory).
     SqlConnection& Connection() { return _sql; }
 
+    // The connection the transaction runs on, for the statements of the operator's side.
+    SqlConnection& Sql() { return _sql; }
+    // Runs `action` once the transaction has committed (never when it rolls back or runs again):
+    // what must not happen for work that is undone, such as telling a payout provider.
+    void AfterCommit(std::function<void()> action) { _afterCommit.push_back(std::move(action)); }
+    std::vector<std::function<void()>> TakeAfterCommit() { return std::move(_afterCommit); }
+
 private:
     SqlConnection& _sql;
     std::string _findPlayer;
+    std::vector<std::function<void()>> _afterCommit;
 };
 
 }  // namespace service

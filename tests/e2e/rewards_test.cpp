@@ -165,6 +165,17 @@ TEST(Rewards, TheRatingPromptComesOnTheGrantThatReachesR1) {
     }
 }
 
+// A real day later: the device's clock and the embedded service's both a day on, and an answer
+// (the withdrawal screen's statistics) that tells the game the service's time.
+void NextRealDay(GameProcess& game) {
+    game.Send("clock 86400");
+    ASSERT_TRUE(game.Send("serviceclock 86400").value("ok", false));
+    ASSERT_TRUE(game.Send("show GoldGetPanel").value("ok", false));
+    Settle(game);
+    ASSERT_TRUE(Tap(game, std::string(rewards::Panels) + "GoldGetPanel/main/CloseBtn").value("ok", false));
+    game.Send("wait 0.5");
+}
+
 TEST(Rewards, DailyCoinsComeAFewTimesADayNotInQuickSuccessionAndAgainTheNextDay) {
     const auto dir = TempDir("daily");
     rewards::LevelThreePlayer(dir, [](nlohmann::json& r) { r["Coin"] = 50; });
@@ -208,13 +219,60 @@ TEST(Rewards, DailyCoinsComeAFewTimesADayNotInQuickSuccessionAndAgainTheNextDay)
     Tap(game, close);
     game.Send("wait 0.5");
 
-    // The next day, with the game still open: the day's claims are back.
-    game.Send("clock 86400");
+    // The next day, with the game still open: the day's claims are back. The day is the
+    // service's (which the next answer tells), not the device's.
+    NextRealDay(game);
     Tap(game, open);
     EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 2);
     Tap(game, get);
     WatchVideo(game);
     EXPECT_EQ(Player(game)["Coin"], 80);
+}
+
+// The device's clock moved back and forth by days (the service's clock stays where it is): the
+// claims stay one day's, and a clock set back leaves the claims still due usable.
+TEST(Rewards, DailyCoinsDoNotMultiplyWithTheDevicesClock) {
+    const auto dir = TempDir("dailyclock");
+    rewards::LevelThreePlayer(dir, [](nlohmann::json& r) { r["Coin"] = 50; });
+    GameProcess game(dir, With(ShortVideos, rewards::Economy(dir, R"({"Config": {"VCount": 2}})")));
+    ASSERT_TRUE(game.Ready());
+    Settle(game);
+    const std::string open = std::string(rewards::MainScreen) + "Top/CoinGet/CoinGetBtn";
+    const std::string get = std::string(rewards::Panels) + "DayCoinPanel/main/GetBtn";
+    const std::string close = std::string(rewards::Panels) + "DayCoinPanel/main/CloseBtn";
+    auto claim = [&] {
+        Tap(game, open);
+        Tap(game, get);
+        WatchVideo(game);
+        game.Send("wait 0.5");
+    };
+    claim();
+    ASSERT_EQ(Player(game)["GetCoinRemainTimes"], 1);
+    // Set back three days: the claim that is left is still there, and it is granted.
+    game.Send("clock -259200");
+    claim();
+    EXPECT_EQ(Player(game)["Coin"], 70);
+    EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 0);
+    // A day ahead, back, two days ahead: nothing new (the probe's way to forty claims a day).
+    for (const char* shift : {"clock 345600", "clock -86400", "clock 172800"}) {
+        SCOPED_TRACE(shift);
+        game.Send(shift);
+        game.Send("show GoldGetPanel");  // an answer in between, with the service's time
+        Settle(game);
+        Tap(game, std::string(rewards::Panels) + "GoldGetPanel/main/CloseBtn");
+        game.Send("wait 0.5");
+        Tap(game, open);
+        EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 0);
+        Tap(game, get);
+        EXPECT_EQ(PopTipIds(game), std::vector<int>{114});
+        Tap(game, close);
+        game.Send("wait 0.5");
+    }
+    EXPECT_EQ(Player(game)["Coin"], 70);
+    // The service's next day brings the day's claims, wherever the device's clock stands.
+    NextRealDay(game);
+    Tap(game, open);
+    EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 2);
 }
 
 TEST(Rewards, TheLuckyBoxGrantsItsCoins) {

@@ -2,6 +2,7 @@
 // database, stop one with a signal or kill it outright and start it again.
 #pragma once
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +57,22 @@ public:
             return false;
         }
         ::close(out[1]);
-        std::string line;
-        char ch;
-        while (::read(out[0], &ch, 1) == 1 && ch != '\n')
-            line += ch;
+        auto readLine = [&] {
+            std::string text;
+            char ch;
+            while (::read(out[0], &ch, 1) == 1 && ch != '\n')
+                text += ch;
+            return text;
+        };
+        std::string line = readLine();
+        // With a console, its line comes next: "...: operator console on http://127.0.0.1:PORT".
+        if (std::find(arguments.begin(), arguments.end(), "--console") != arguments.end()) {
+            std::string console = readLine();
+            size_t at = console.rfind(':');
+            _consolePort = console.find("operator console") != std::string::npos && at != std::string::npos
+                               ? std::atoi(console.c_str() + at + 1)
+                               : 0;
+        }
         ::close(out[0]);
         // "...: listening on http://127.0.0.1:PORT (database ...)"
         size_t scheme = line.find("://");
@@ -68,6 +81,7 @@ public:
         return line.find("listening on") != std::string::npos && _port > 0;
     }
     int Port() const { return _port; }
+    int ConsolePort() const { return _consolePort; }  // when started with --console
     void Signal(int signal) const {
         if (_pid > 0) ::kill(_pid, signal);
     }
@@ -83,6 +97,7 @@ public:
 private:
     pid_t _pid = -1;
     int _port = 0;
+    int _consolePort = 0;
 };
 
 }  // namespace servicetest

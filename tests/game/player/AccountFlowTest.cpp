@@ -1,5 +1,8 @@
 #include "PlayerTestSupport.h"
 
+#include "game/app/core/ServiceClock.h"
+#include "game/app/core/TimeUtils.h"
+
 #include <fstream>
 
 namespace playertest {
@@ -229,21 +232,56 @@ TEST_F(PlayerTest, LaterRunWithTheServiceDownStartsOnTheStoredConfiguration) {
     EXPECT_EQ(stored->Coin, 250);              // no starting coins on a later run
 }
 
-TEST_F(PlayerTest, DailyClaimsRefillOnlyOnANewDay) {
-    const std::tuple<int64_t, int> cases[] = {{Now - 60, 4}, {Now - Day, 10}, {0, 10}};
-    for (const auto& [lastClaim, remaining] : cases) {
-        StoreRegisteredRecord([lastClaim = lastClaim](UserData& data) {
-            data.GetCoinLastTime = lastClaim;
-            data.GetCoinRemainTimes = 4;
+TEST_F(PlayerTest, DailyClaimsStartAgainOnALaterDayOnly) {
+    const int64_t today = TimeUtils::DayOf(Now);
+    struct Case {
+        const char* name;
+        int64_t claimsDay;
+        int claims;
+        int remaining;
+    } cases[] = {
+        {"six claims today", today, 6, 4},
+        {"six claims yesterday", today - 1, 6, 10},
+        {"never claimed", 0, 0, 10},
+        // The clock was a day ahead when the player claimed, and is right again: the claims
+        // still due that day stay due, and no new ones come before the day is over.
+        {"six claims on a day the clock has gone back from", today + 1, 6, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreRegisteredRecord([&](UserData& data) {
+            data.GetCoinDay = c.claimsDay;
+            data.GetCoinDayClaims = c.claims;
         });
         UserManager& users = Fresh();
         users.Init();
         Service->Answer(true);
-        EXPECT_EQ(users.UserData->GetCoinRemainTimes, remaining) << lastClaim;
+        EXPECT_EQ(users.UserData->GetCoinRemainTimes, c.remaining);
         users.UserData->ConfigS2CData->Init();  // once more changes nothing
-        EXPECT_EQ(users.UserData->GetCoinRemainTimes, remaining) << lastClaim;
+        EXPECT_EQ(users.UserData->GetCoinRemainTimes, c.remaining);
         EXPECT_EQ(users.UserData->Coin, 250);
     }
+}
+
+// The service's clock decides the day once an answer has told it: a device clock set a week on
+// brings no new claims, and the service's next day does whatever the device's clock says.
+TEST_F(PlayerTest, DailyClaimsCountInTheServicesDay) {
+    StoreRegisteredRecord([](UserData& data) {
+        data.GetCoinDay = TimeUtils::DayOf(Now);
+        data.GetCoinDayClaims = 10;
+    });
+    UserManager& users = Fresh();
+    users.ClockSeconds = [] { return Now + 7 * Day; };
+    ServiceClock::Instance().Heard(Now);  // an answer of the service, this run
+    users.Init();
+    Service->Answer(true);
+    EXPECT_FALSE(users.CheckDayCoins(10));
+    EXPECT_EQ(users.UserData->GetCoinRemainTimes, 0);
+    ServiceClock::Instance().Heard(Now + Day);
+    users.ClockSeconds = [] { return Now - 30 * Day; };
+    EXPECT_TRUE(users.CheckDayCoins(10));
+    EXPECT_EQ(users.UserData->GetCoinRemainTimes, 10);
+    EXPECT_EQ(users.UserData->LastServiceDay, TimeUtils::DayOf(TimeUtils::LocalSeconds(Now + Day)));
 }
 
 }  // namespace
