@@ -200,7 +200,7 @@ struct GameService::Running {
         server.set_payload_max_length(Settings.MaxBodyBytes);
         server.Post(".*", [r](const httplib::Request& req, httplib::Response& res) {
             auto start = std::chrono::steady_clock::now();
-            ServiceRequest request{req.path, HeaderValues(req, "sign-code"), HeaderValues(req, "sign-count"),
+            ServiceRequest request{req.path, HeaderValues(req, "sign-code"),  HeaderValues(req, "sign-count"),
                                    req.body, HeaderValues(req, "request-id"), req.remote_addr};
             ServiceAnswer answer = r->Handler()->Handle(request);
             res.status = answer.Status;
