@@ -1,6 +1,5 @@
 #include "game/net/InfoBase.h"
 
-#include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 
 std::string InfoBase::BuildBody(C2SBase& obj) {
@@ -14,8 +13,8 @@ std::string InfoBase::BuildBody(C2SBase& obj) {
 void InfoBase::Request(std::shared_ptr<C2SBase> obj, HttpManager::Callback callback) {
     if (!obj) obj = std::make_shared<C2SBase>();
     std::string body = BuildBody(*obj);
-    HttpManager::Instance().RequestServerData(RequestManager::Instance().BaseUrl() + Url(), std::move(body),
-                                              std::move(callback), "POST", HttpManager::MaxRequestCount);
+    HttpManager::Instance().RequestServerData(BaseUrl + Url(), std::move(body), std::move(callback), "POST",
+                                              HttpManager::MaxRequestCount);
 }
 
 int32_t InfoBase::RemoveTimesDelta() {

@@ -14,6 +14,10 @@ class InfoBase {
 public:
     virtual ~InfoBase() = default;
 
+    // The game service's base URL, set by the request facade when it makes the endpoint object
+    // (RequestManager::BaseUrl at that moment).
+    std::string BaseUrl;
+
     // The endpoint's path under the base URL; empty in the base.
     virtual std::string Url() const { return ""; }
 
