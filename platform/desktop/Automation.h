@@ -12,6 +12,14 @@
 //   clock SECONDS       shift the wall clock (days pass for daily rewards)
 //   settle [SECONDS]    run frames until no service exchange, host message or start-up step is
 //                       pending (at most SECONDS of real time, 10 by default)
+//   until CONDITION [SECONDS]
+//                       run frames until the condition holds, at most SECONDS of game time (10 by
+//                       default); it fails with the time it gave when the condition never came:
+//                         panel NAME [open|closed]   a panel is open (or closed again)
+//                         tip ID                     a pop tip of that text row is on screen
+//                         level N                    the board is laid out for level N
+//                       For what a game timer brings (a panel 1.5 s after the last landing, a
+//                       tip); the service is waited for with settle.
 //   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2")
 //   state [PART]        dump state: every registered part, or one ("player", "board", ...)
 //   screenshot FILE     render the current frame to a PNG
@@ -66,6 +74,7 @@ public:
 private:
     nlohmann::json Tap(float x, float y);
     nlohmann::json Settle(double maxSeconds);
+    nlohmann::json Until(const std::string& condition);
     Hooks _hooks;
     std::map<std::string, std::function<nlohmann::json()>> _parts;
     bool _quit = false;
