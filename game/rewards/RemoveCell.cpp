@@ -27,25 +27,14 @@ void SetLabel(engine::Label* label, std::string text) {
 }  // namespace
 
 void RemoveCell::BindRefs(const engine::TemplateRefs& refs) {
-    auto node = [&](const char* field) {
-        return refs.Has(field) ? engine::Handle<engine::Node>(refs.GetNode(field))
-                               : engine::Handle<engine::Node>();
-    };
-    auto label = [&](const char* field) {
-        return refs.Has(field) ? engine::Handle<engine::Label>(refs.Get<engine::Label>(field))
-                               : engine::Handle<engine::Label>();
-    };
-    GetBtn = refs.Has("GetBtn") ? engine::Handle<engine::Button>(refs.Get<engine::Button>("GetBtn"))
-                                : engine::Handle<engine::Button>();
-    TipImage = node("TipImage");
-    TipImage1 = node("TipImage1");
-    Des = label("Des");
-    JinDu = label("JinDu");
-    Count = label("Count");
-    ProgressBar = refs.Has("ProgressBar")
-                      ? engine::Handle<engine::ProgressBar>(refs.Get<engine::ProgressBar>("ProgressBar"))
-                      : engine::Handle<engine::ProgressBar>();
-    TaskTip = node("TaskTip");
+    GetBtn = refs.Find<engine::Button>("GetBtn");
+    TipImage = refs.Find<engine::Node>("TipImage");
+    TipImage1 = refs.Find<engine::Node>("TipImage1");
+    Des = refs.Find<engine::Label>("Des");
+    JinDu = refs.Find<engine::Label>("JinDu");
+    Count = refs.Find<engine::Label>("Count");
+    ProgressBar = refs.Find<engine::ProgressBar>("ProgressBar");
+    TaskTip = refs.Find<engine::Node>("TaskTip");
 }
 
 void RemoveCell::Init(ScreenPanel& panel, bool isPassLevel, const TaskInfo& info,
