@@ -40,6 +40,7 @@ function(sm_library name)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${A_DEPS} ${A_PRIVATE_DEPS})
   endif()
+  set_property(TARGET ${name} PROPERTY SM_DIRS ${A_DIRS})  # the include check's folders of a header-only library
 endfunction()
 
 # sm_test(NAME DIRS dir... LIBS target...): one GoogleTest executable from the *.cpp of the folders.

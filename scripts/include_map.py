@@ -23,6 +23,7 @@ class Target:
         self.name = name
         self.kind = kind
         self.sources = []  # repository-relative paths
+        self.folders = []  # folders it declares as its own (a header-only library has no sources)
         self.link = []  # what its own files are built against
         self.usage = []  # what it hands on to whoever links it
 
@@ -67,6 +68,10 @@ class BuildMap:
                     rel = os.path.relpath(value, ROOT)
                     if not rel.startswith(".."):
                         t.sources.append(rel)
+                elif kind == "folder":
+                    rel = os.path.relpath(value, ROOT)
+                    if not rel.startswith(".."):
+                        t.folders.append(rel)
                 elif kind in ("link", "usage"):
                     dep = _strip_genex(value)
                     if dep:
@@ -81,6 +86,8 @@ class BuildMap:
             for s in t.sources:
                 self._by_file[s].add(t.name)
                 self._by_dir[os.path.dirname(s)].add(t.name)
+            for d in t.folders:
+                self._by_dir[d].add(t.name)
         self._visible = {}
 
     def owners(self, path):
