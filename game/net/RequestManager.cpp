@@ -2,7 +2,18 @@
 
 #include "engine/log/Log.h"
 
+#include "game/net/ClearInfo.h"
+#include "game/net/ConfigInfo.h"
+#include "game/net/GoldGetInfo.h"
+#include "game/net/GoldRewardInfo.h"
 #include "game/net/HttpManager.h"
+#include "game/net/PMDInfo.h"
+#include "game/net/PassLevelInfo.h"
+#include "game/net/RankingInfo.h"
+#include "game/net/RegisterInfo.h"
+#include "game/net/RemoveInfo.h"
+#include "game/net/SpecialRewardGetInfo.h"
+#include "game/net/SpecialRewardInfo.h"
 #include "game/player/UserManager.h"
 
 std::string RequestManager::BaseUrl() const {
