@@ -121,3 +121,12 @@ void RequestManager::Init() {
     nlohmann::ordered_json json = config;
     HttpManager::Instance().Host().HandOverConfig(json.dump());
 }
+
+bool RequestManager::HasKeptGoldGet() const {
+    return GoldGetInfo::HasKept();
+}
+
+void RequestManager::ResendKeptSpecialRewardGets(
+    std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback) {
+    SpecialRewardGetInfo::ResendKept(BaseUrl(), std::move(callback));
+}

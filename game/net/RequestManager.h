@@ -64,10 +64,8 @@ public:
     void GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> callback);  // always, maybe null
     // Requests a killed game left unanswered: a withdrawal (sent again by GoldGet) and doubled
     // special-reward claims (sent again here, each answer to `callback` as a new claim's).
-    bool HasKeptGoldGet() const { return GoldGetInfo::HasKept(); }
-    void ResendKeptSpecialRewardGets(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback) {
-        SpecialRewardGetInfo::ResendKept(BaseUrl(), std::move(callback));
-    }
+    bool HasKeptGoldGet() const;
+    void ResendKeptSpecialRewardGets(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback);
 
     // After start-up: ranking, gold reward info (sets the gold per triple), then the
     // configuration handed to the host without waiting for the two answers.

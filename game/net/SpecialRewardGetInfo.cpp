@@ -26,14 +26,15 @@ void SpecialRewardGetInfo::Request(Callback callback) {
 }
 
 void SpecialRewardGetInfo::Send(const std::string& baseUrl, const InFlightRequest& kept, Callback callback) {
-    InfoBase::Send(baseUrl, kept, AnswerHandler<SpecialRewardGetS2C>(
-                             "answer from " + kept.Path, [callback = std::move(callback), kept](auto answer) {
-                                 if (answer) {
-                                     answer->Coin = kept.Coin;
-                                     kept.Drop(UserManager::Instance().Store());
-                                 }
-                                 if (callback) callback(answer);
-                             }));
+    InfoBase::Send(baseUrl, kept,
+                   AnswerHandler<SpecialRewardGetS2C>("answer from " + kept.Path,
+                                                      [callback = std::move(callback), kept](auto answer) {
+                                                          if (answer) {
+                                                              answer->Coin = kept.Coin;
+                                                              kept.Drop(UserManager::Instance().Store());
+                                                          }
+                                                          if (callback) callback(answer);
+                                                      }));
 }
 
 void SpecialRewardGetInfo::ResendKept(const std::string& baseUrl, Callback callback) {

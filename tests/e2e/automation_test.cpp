@@ -63,7 +63,7 @@ TEST(Automation, ShowSaysWhatCoversThePanelAndNamesThePanelsThereAre) {
 // until runs frames while its condition does not hold: none when it already does, its bound of game
 // time when it never comes; a condition it cannot read is refused without running the game.
 TEST(Automation, UntilWaitsForItsConditionWithinItsBound) {
-    fs::path dir = TempDir("until");
+    const auto dir = TempDir("until");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     ASSERT_TRUE(game.Send("settle 20").value("settled", false));
@@ -88,7 +88,6 @@ TEST(Automation, UntilWaitsForItsConditionWithinItsBound) {
     }
     EXPECT_EQ(game.Send("until level 1 1").value("frames", -1), 0) << "a new player plays level 1";
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(Automation, ScreenshotIsADesignSizedPicture) {
