@@ -4,8 +4,8 @@
 #                      (PORT, default 8080; HOST, default 127.0.0.1) and prints the link
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
 if [ "${1:-}" = "--web" ]; then
+  ./scripts/install-deps.sh web
   jobs=$(nproc)
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$jobs" --target shelfmatch-service generated_resources
@@ -20,6 +20,7 @@ if [ "${1:-}" = "--web" ]; then
   exec ./build/release/service/shelfmatch-service --port "$port" --host "$host" --db "$data/service.db" \
     --web build/web/site
 fi
+./scripts/install-deps.sh play
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target shelfmatch
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " $* " != *" --headless "* ]]; then

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh test
 
 JOBS=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
@@ -24,7 +24,7 @@ echo "== tests"
 mkdir -p build/ci
 tests/browser/setup.sh
 # A throwaway PostgreSQL server for the service's tests, removed again however the tests end.
-PG_DIR=$(mktemp -d /tmp/shelfmatch-pg.XXXXXX)
+PG_DIR=$(mktemp -d -t shelfmatch-pg.XXXXXX)
 trap 'tests/service/pg-cluster.sh stop "$PG_DIR"' EXIT
 SHELFMATCH_TEST_PG=$(tests/service/pg-cluster.sh start "$PG_DIR")
 export SHELFMATCH_TEST_PG SHELFMATCH_REQUIRE_PG=1

@@ -12,6 +12,10 @@ function(sm_warnings target)
   endif()
 endfunction()
 
+# At the end of configuring, the map of targets the include check reads (cmake/IncludeMap.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/IncludeMap.cmake")
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL sm_write_include_map "${CMAKE_BINARY_DIR}/include-map.txt")
+
 if(SHELFMATCH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -40,6 +44,7 @@ function(sm_library name)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${A_DEPS} ${A_PRIVATE_DEPS})
   endif()
+  set_property(TARGET ${name} PROPERTY SM_DIRS ${A_DIRS})  # the include check's folders of a header-only library
 endfunction()
 
 # sm_test(NAME DIRS dir... LIBS target...): one GoogleTest executable from the *.cpp of the folders.
@@ -55,6 +60,7 @@ function(sm_test name)
   endif()
   add_executable(${name} ${srcs} "${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp")
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")  # tests/support/...
   target_compile_definitions(${name} PRIVATE
     SHELFMATCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SHELFMATCH_BINARY_DIR="${CMAKE_BINARY_DIR}")

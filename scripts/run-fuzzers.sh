@@ -10,7 +10,9 @@ for f in $(find "$dir/fuzz" -maxdepth 3 -type f -name 'fuzz_*' -perm -u+x 2>/dev
   corpus="$dir/corpus/$name"
   mkdir -p "$corpus"
   seeds="fuzz/seeds/$name"
-  args=("$corpus")
+  # A finding (crash-*, leak-*, timeout-*) is written beside the logs, not into the source tree.
+  mkdir -p "$dir/findings"
+  args=(-artifact_prefix="$dir/findings/$name-" "$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "-- $name for ${secs}s"
   "$f" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=0 "${args[@]}" >"$dir/$name.log" 2>&1 || {

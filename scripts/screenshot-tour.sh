@@ -6,22 +6,28 @@
 #
 # -r starts from a record past the tutorial at level 3 (otherwise a new player at level 1).
 # A PANEL of "-" takes the main screen as it is. Pictures go to DIR (default build/tour) as
-# PANEL_COUNTRY_SIZE.png. Uses the ci build's program (build it first).
+# PANEL_COUNTRY_SIZE.png. The game program is $SHELFMATCH_BIN, else the ci build's (./test.sh),
+# else the release build's (./play.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BIN=${SHELFMATCH_BIN:-build/ci/platform/desktop/shelfmatch}
+usage() { sed -n '2,/^set -e/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; }
+[[ " $* " == *" --help "* ]] && { usage; exit 0; }
+source scripts/find-game.sh
 OUT=build/tour SIZES=1080x1920,1080x2400 COUNTRIES=US,SA LATE=0
-while getopts "o:s:c:r" opt; do
+while getopts "o:s:c:rh" opt; do
   case $opt in
     o) OUT=$OPTARG ;; s) SIZES=$OPTARG ;; c) COUNTRIES=$OPTARG ;; r) LATE=1 ;;
-    *) exit 2 ;;
+    h) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { echo "name at least one panel"; exit 2; }
-[ -x "$BIN" ] || { echo "no game program at $BIN"; exit 1; }
+[ $# -gt 0 ] || { echo "name at least one panel (the game's answer to \`show\` lists them)"; exit 2; }
+BIN=$(find_game) || exit 1
 mkdir -p "$OUT"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+data=""
+trap '[ -z "$data" ] || rm -rf "$data"' EXIT
 for country in ${COUNTRIES//,/ }; do
   data=$(mktemp -d)
   if [ "$LATE" = 1 ]; then

@@ -6,21 +6,26 @@
 #
 #   scripts/withdrawal-tour.sh [-o DIR] [-s 1080x1920,1080x2400] [-c US,IN,SA]
 #
-# Pictures go to DIR (default build/tour) as withdrawal_SCENE_COUNTRY_SIZE.png. Uses the ci
-# build's program (build it first).
+# Pictures go to DIR (default build/tour) as withdrawal_SCENE_COUNTRY_SIZE.png. The game program
+# is $SHELFMATCH_BIN, else the ci build's (./test.sh), else the release build's (./play.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BIN=${SHELFMATCH_BIN:-build/ci/platform/desktop/shelfmatch}
+usage() { sed -n '2,/^set -e/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; }
+[[ " $* " == *" --help "* ]] && { usage; exit 0; }
+source scripts/find-game.sh
 OUT=build/tour SIZES=1080x1920,1080x2400 COUNTRIES=US,IN,SA
-while getopts "o:s:c:" opt; do
+while getopts "o:s:c:h" opt; do
   case $opt in
     o) OUT=$OPTARG ;; s) SIZES=$OPTARG ;; c) COUNTRIES=$OPTARG ;;
-    *) exit 2 ;;
+    h) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
   esac
 done
-[ -x "$BIN" ] || { echo "no game program at $BIN"; exit 1; }
+BIN=$(find_game) || exit 1
 mkdir -p "$OUT"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+data=""
+trap '[ -z "$data" ] || rm -rf "$data"' EXIT
 L=Main/UI/Layer2
 
 # What a player of each country types: a name in the country's script, a number, details.

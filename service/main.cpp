@@ -1,40 +1,52 @@
 // shelfmatch-service: the game service as a program.
 //   shelfmatch-service --port N --db FILE|postgresql://... [--cert CERT --key KEY] [--economy FILE]
 //                      [--host ADDR] [--threads N] [--request-seconds N] [--max-connections N] [--verbose]
-//                      [--web DIR]
+//                      [--console [ADDR:]PORT] [--payout-journal FILE] [--web DIR]
 //   shelfmatch-service --print-economy      (writes the default economy settings as JSON)
+//   shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer
+//                                            (the password is read from standard input)
 // Runs until SIGINT or SIGTERM, then finishes the requests in hand and exits with status 0.
 #include "service/src/GameService.h"
+#include "service/src/Operators.h"
 #include "service/src/PlayerStore.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <pthread.h>
 #include <sstream>
 #include <string>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
 void Usage(std::FILE* out) {
-    std::fputs("usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
-               "                          [--host ADDR] [--threads N] [--request-seconds N]\n"
-               "                          [--max-connections N] [--verbose] [--web DIR]\n"
-               "       shelfmatch-service --print-economy\n"
-               "  --port N         port to listen on (0 = any free port, printed at start)\n"
-               "  --db FILE        SQLite database of the players (created when missing)\n"
-               "  --db URI         PostgreSQL database: a libpq URI, postgresql://user@host:port/name\n"
-               "  --cert, --key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
-               "  --economy FILE   JSON file overriding economy settings (see --print-economy)\n"
-               "  --host ADDR      address to listen on (default 127.0.0.1)\n"
-               "  --threads N      worker threads, and database connections (default 8)\n"
-               "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
-               "  --max-connections N  connections open at once (default 1000)\n"
-               "  --verbose        one line per request on stderr\n"
-               "  --web DIR        also serve the browser game built into DIR (build/web/site)\n",
-               out);
+    std::fputs(
+        "usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
+        "                          [--host ADDR] [--threads N] [--request-seconds N]\n"
+        "                          [--max-connections N] [--verbose]\n"
+        "                          [--console [ADDR:]PORT] [--payout-journal FILE] [--web DIR]\n"
+        "       shelfmatch-service --print-economy\n"
+        "       shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer\n"
+        "  --port N         port to listen on (0 = any free port, printed at start)\n"
+        "  --db FILE        SQLite database of the players (created when missing)\n"
+        "  --db URI         PostgreSQL database: a libpq URI, postgresql://user@host:port/name\n"
+        "  --cert, --key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
+        "  --economy FILE   JSON file overriding economy settings (see --print-economy)\n"
+        "  --host ADDR      address to listen on (default 127.0.0.1)\n"
+        "  --threads N      worker threads, and database connections (default 8)\n"
+        "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
+        "  --max-connections N  connections open at once (default 1000)\n"
+        "  --verbose        one line per request on stderr\n"
+        "  --console [ADDR:]PORT  the operator console on its own listener (default address 127.0.0.1)\n"
+        "  --payout-journal FILE  every payout as one JSON line (default: beside a SQLite file)\n"
+        "  --web DIR        also serve the browser game built into DIR (build/web/site)\n"
+        "  operator add     makes a console operator; the password is read from standard input\n",
+        out);
 }
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -45,12 +57,80 @@ bool ParseInt(const char* text, int low, int high, int& out) {
     return true;
 }
 
+// "8081" or "127.0.0.1:8081" or "[::1]:8081".
+bool ParseListener(const std::string& text, std::string& host, int& port) {
+    size_t colon = text.rfind(':');
+    std::string portText = colon == std::string::npos ? text : text.substr(colon + 1);
+    if (colon != std::string::npos) {
+        host = text.substr(0, colon);
+        if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+            host = host.substr(1, host.size() - 2);
+        if (host.empty()) return false;
+    }
+    return ParseInt(portText.c_str(), 0, 65535, port);
+}
+
+// The password of a new operator: one line of standard input, not echoed on a terminal.
+std::string ReadPassword() {
+    bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        std::fputs("password: ", stderr);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// shelfmatch-service --db FILE|URI operator add NAME --role ROLE
+int AddOperator(const std::string& database, int argc, char** argv, int at) {
+    std::string name, role;
+    for (int i = at; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--role" && i + 1 < argc)
+            role = argv[++i];
+        else if (name.empty() && arg.rfind("--", 0) != 0)
+            name = arg;
+        else {
+            std::fprintf(stderr, "shelfmatch-service: operator add: unexpected %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    auto parsed = service::Operators::RoleFromName(role);
+    if (name.empty() || !parsed || database.empty()) {
+        std::fprintf(
+            stderr,
+            "usage: shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer\n");
+        return 2;
+    }
+    std::string password = ReadPassword();
+    auto store = service::PlayerStore::For(database, 1);
+    std::string error;
+    auto now = static_cast<int64_t>(std::time(nullptr));
+    if (!store->Open(database, now, error) ||
+        !service::Operators::Add(*store, name, *parsed, password, now, error)) {
+        std::fprintf(stderr, "shelfmatch-service: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("shelfmatch-service: operator %s (%s) added\n", name.c_str(), role.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     service::GameService::Options options;
     options.DbPath.clear();
     bool havePort = false;
+    bool economyFile = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -60,7 +140,21 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (arg == "--port") {
+        if (arg == "operator") {
+            if (i + 1 >= argc || std::string(argv[i + 1]) != "add") {
+                std::fprintf(stderr, "shelfmatch-service: operator takes: add NAME --role ROLE\n");
+                return 2;
+            }
+            return AddOperator(options.DbPath, argc, argv, i + 2);
+        } else if (arg == "--console") {
+            options.ConsolePort = 0;
+            if (!ParseListener(value(), options.ConsoleHost, options.ConsolePort)) {
+                std::fprintf(stderr, "shelfmatch-service: --console takes [ADDR:]PORT\n");
+                return 2;
+            }
+        } else if (arg == "--payout-journal") {
+            options.PayoutJournal = value();
+        } else if (arg == "--port") {
             if (!ParseInt(value(), 0, 65535, options.Port)) {
                 std::fprintf(stderr, "shelfmatch-service: --port takes a number from 0 to 65535\n");
                 return 2;
@@ -91,6 +185,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--economy") {
+            economyFile = true;
             const char* path = value();
             std::ifstream file(path, std::ios::binary);
             std::stringstream text;
@@ -142,6 +237,14 @@ int main(int argc, char** argv) {
         std::printf("shelfmatch-service: the browser game at %s://%s:%d/ (from %s)\n",
                     options.CertPath.empty() ? "http" : "https", options.Host.c_str(), gameService.Port(),
                     options.WebDir.c_str());
+    if (gameService.ConsolePort() > 0)
+        std::printf("shelfmatch-service: operator console on %s://%s:%d\n",
+                    options.CertPath.empty() ? "http" : "https", options.ConsoleHost.c_str(),
+                    gameService.ConsolePort());
+    if (economyFile && gameService.EconomyVersion() > 0)
+        std::printf("shelfmatch-service: the economy settings saved in the console (version %lld) apply; "
+                    "--economy is not used\n",
+                    static_cast<long long>(gameService.EconomyVersion()));
     std::fflush(stdout);
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -17,7 +17,7 @@ static void BM_FrameWith2000Tweens(benchmark::State& state) {
     auto& loop = engine::FrameLoop::Instance();
     loop.Init();
     for (int i = 0; i < 2000; ++i) {
-        engine::Node* n = loop.Scene()->CreateChild("N" + std::to_string(i));
+        engine::Node* n = loop.Scene()->CreateChild(std::string("N").append(std::to_string(i)));
         n->AddComponent<Spinner>();
         engine::Tweens::LocalMoveY(n, 30, 0.8f).SetRelative().SetLoops(-1, engine::LoopType::Yoyo);
     }

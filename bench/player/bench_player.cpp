@@ -186,6 +186,9 @@ void BM_SaveDataVersusFile(benchmark::State& state) {
     state.counters["save_median_us"] = median(save);
     state.counters["file_median_us"] = median(file);
     state.counters["save_mean_us"] = mean(save);
+    std::vector<double> sorted = save;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["save_p99_us"] = sorted.empty() ? 0.0 : sorted[sorted.size() * 99 / 100];
     state.counters["file_mean_us"] = mean(file);
     if (median(file) > 0) g_ratio = median(save) / median(file);
     state.counters["ratio_median"] = g_ratio;

@@ -36,13 +36,42 @@
 
 namespace {
 
+// The service as the winners see it: every request for winner lines waits until AnswerAll answers
+// it with 20. No benchmark talks to a network: a screen with nobody calling AnswerAll has the
+// winners ticker hidden, as when the service cannot be reached, and sends nothing anywhere.
+class InstantWinners : public GameScreenContext {
+public:
+    void Winners(std::function<void(std::shared_ptr<PMDS2C>)> done) override {
+        _waiting.push_back(std::move(done));
+    }
+    void AnswerAll() {
+        while (!_waiting.empty()) {
+            auto done = std::move(_waiting.front());
+            _waiting.pop_front();
+            auto answer = std::make_shared<PMDS2C>();
+            answer->bizCode = "SUC-CODE";
+            answer->list.emplace();
+            for (int i = 0; i < 20; ++i, ++_serial)
+                answer->list->push_back(
+                    {"player _K" + std::to_string(_serial % 10) + "q" + std::to_string(_serial % 7),
+                     std::to_string(10 + _serial % 290), std::to_string(100 + _serial % 500) + ".25"});
+            PMDInfo::AddLines(*answer->list);
+            if (done) done(answer);
+        }
+    }
+
+private:
+    std::deque<std::function<void(std::shared_ptr<PMDS2C>)>> _waiting;
+    int _serial = 0;
+};
+
 struct PlayScreen {
     std::unique_ptr<engine::Renderer> renderer;
     MainPanel* main = nullptr;
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("shelfmatch-bench-" + std::to_string(getpid()));
 
-    // `context`: what the screens reach the game through (the game's own when none).
+    // `context`: what the screens reach the game through (winners that never answer when none).
     explicit PlayScreen(int level = 3, int guideIndex = 6, std::shared_ptr<ScreenContext> context = nullptr) {
         engine::InitVideo(true);
         engine::Audio::Open(engine::Audio::Mode::Silent);
@@ -75,7 +104,7 @@ struct PlayScreen {
         game->BindBoard(*engine::Templates::Instantiate("scenes/Board", gameNode));
         MainLogicManager::Instance().SetHost(std::make_shared<GamePuzzleHost>());
         game->Init();
-        if (context) ScreenHub::Instance()->Bind(std::move(context));
+        ScreenHub::Instance()->Bind(context ? std::move(context) : std::make_shared<InstantWinners>());
         main = dynamic_cast<MainPanel*>(ui->ShowPanel("MainPanel"));
         renderer = engine::Renderer::CreateOffscreen();
         loop.RunFrames(10);
@@ -138,33 +167,6 @@ BENCHMARK(BM_StillScreenChangedAreasOnly)
     ->ArgName("guide")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
-
-// The service as the winners see it: every request for winner lines is answered with 20.
-class InstantWinners : public GameScreenContext {
-public:
-    void Winners(std::function<void(std::shared_ptr<PMDS2C>)> done) override {
-        _waiting.push_back(std::move(done));
-    }
-    void AnswerAll() {
-        while (!_waiting.empty()) {
-            auto done = std::move(_waiting.front());
-            _waiting.pop_front();
-            auto answer = std::make_shared<PMDS2C>();
-            answer->bizCode = "SUC-CODE";
-            answer->list.emplace();
-            for (int i = 0; i < 20; ++i, ++_serial)
-                answer->list->push_back(
-                    {"player _K" + std::to_string(_serial % 10) + "q" + std::to_string(_serial % 7),
-                     std::to_string(10 + _serial % 290), std::to_string(100 + _serial % 500) + ".25"});
-            PMDInfo::AddLines(*answer->list);
-            if (done) done(answer);
-        }
-    }
-
-private:
-    std::deque<std::function<void(std::shared_ptr<PMDS2C>)>> _waiting;
-    int _serial = 0;
-};
 
 // tickers 0: the winners never answer (the ticker stays hidden); 1: the winners ticker reading
 // and wrapping, two ticker strips over the shelves; 2: the same with the ticker opened.

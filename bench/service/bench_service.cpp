@@ -177,6 +177,7 @@ void BM_MixedTraffic(benchmark::State& state) {
     options.Economy.WithdrawThreshold = 20.0;  // some withdrawals go through
     if (!gameService.Start(options)) {
         state.SkipWithError(gameService.LastError().c_str());
+        std::filesystem::remove_all(dir);
         return;
     }
     for (auto _ : state) {
@@ -263,7 +264,7 @@ void BM_HandleRequest(benchmark::State& state) {
         Json{{"ver-code", "100"}, {"squ-uuid", reg["bizResp"]["squUuid"]}, {"req-val", 12}}.dump();
     uint64_t attempt = 0;
     for (auto _ : state) {
-        std::string code = "m" + std::to_string(++attempt);
+        std::string code = std::string("m").append(std::to_string(++attempt));
         auto answer = handler.Handle({"/goods/inter/shelves/level/report", {code}, {"g"}, body});
         benchmark::DoNotOptimize(answer);
     }

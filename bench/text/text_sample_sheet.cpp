@@ -1,6 +1,6 @@
 // Draws one line per language of the game, a few mixed-script lines and gold amounts in five
 // cultures onto a 1080x1920 picture, with the software renderer the headless game uses.
-// Usage: text_sample_sheet [out.png]   (default: <build>/text-sample-sheet.png)
+// Usage: text_sample_sheet [OUT.png]   (default: <build>/text-sample-sheet.png)
 #include "engine/render/TextRenderer.h"
 #include "game/ui/CurrencyFormat.h"
 
@@ -22,6 +22,18 @@ struct Sample {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage =
+        "usage: text_sample_sheet [OUT.png]\n"
+        "  draws every language of the game, mixed scripts and gold amounts onto a\n"
+        "  1080x1920 picture (default " SHELFMATCH_BINARY_DIR "/text-sample-sheet.png)\n";
+    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(usage.c_str(), stdout);
+        return 0;
+    }
+    if (argc > 2 || (argc > 1 && argv[1][0] == '-')) {
+        std::fputs(usage.c_str(), stderr);
+        return 2;
+    }
     const std::string out =
         argc > 1 ? argv[1] : std::string(SHELFMATCH_BINARY_DIR) + "/text-sample-sheet.png";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

@@ -45,7 +45,7 @@ struct Screen {
         // 4 columns x 50 rows of labels, 36 px apart.
         for (int i = 0; i < labelCount; ++i) {
             const int column = i % 4, row = i / 4;
-            engine::Node* n = panel->CreateChild("L" + std::to_string(i));
+            engine::Node* n = panel->CreateChild(std::string("L").append(std::to_string(i)));
             n->SetSize({240, 36});
             n->SetLocalPosition(
                 {-375.f + 250.f * static_cast<float>(column), 882.f - 36.f * static_cast<float>(row), 0});

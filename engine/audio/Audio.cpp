@@ -41,7 +41,9 @@ bool Audio::Open(Mode mode) {
     Output& out = Current();
     ++out.Generation;
     if (mode == Mode::Auto && !AnySoundOutput()) {
-        Log::Error("Audio: no sound device on this machine, sounds stay silent");
+        // Expected on servers and in CI: a development line, not an error. A device that is
+        // there and fails to open (below) is an error.
+        Log::Dev("Audio: no sound device on this machine, sounds stay silent");
     } else if (mode == Mode::Auto) {
         std::string error;
         if (auto mixer = MixerBackend::Open(error)) {

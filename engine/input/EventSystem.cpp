@@ -101,7 +101,7 @@ Node* EventSystem::HitTest(Vec2 p) {
     for (auto it = _items.rbegin(); it != _items.rend(); ++it) {
         if (!it->G->RaycastTarget || !it->BlocksRaycasts) continue;
         if (it->Info.Clip && !it->Info.Clip->Contains(p)) continue;
-        Vec2 local = it->Info.LocalToScreen.Inverse().Apply(p);
+        Vec2 local = it->HitToScreen.Inverse().Apply(p);
         if (it->G->Raycast(local)) return it->G->GetNode();
     }
     return nullptr;

@@ -36,7 +36,11 @@ void Walk(Node& n, State s, std::vector<DrawItem>& out, int& seq, const Affine& 
             item.G = g;
             item.Order = s.Order;
             item.Seq = seq++;
-            item.Info = {m, s.Alpha, s.Clip};
+            const bool moved = g->DrawScale != 1 || g->DrawOffset.X != 0 || g->DrawOffset.Y != 0;
+            item.Info = {
+                moved ? m * Affine{g->DrawScale, 0, 0, g->DrawScale, g->DrawOffset.X, g->DrawOffset.Y} : m,
+                s.Alpha, s.Clip};
+            item.HitToScreen = m;
             item.BlocksRaycasts = s.Blocks;
             item.Interactable = s.Interactable;
             out.push_back(item);

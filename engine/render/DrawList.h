@@ -16,6 +16,7 @@ struct DrawItem {
     int Order = 0;  // sorting order of the nearest canvas
     int Seq = 0;    // tree order
     DrawInfo Info;
+    Affine HitToScreen;  // the node's own place, without the graphic's draw offset
     bool BlocksRaycasts = true;
     bool Interactable = true;
 };

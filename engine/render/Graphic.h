@@ -34,6 +34,11 @@ public:
     bool RaycastTarget = true;
     // Multiplies the colour while drawing (button press/disabled states), apart from the colour itself.
     engine::Color StateTint;
+    // Drawn moved by DrawOffset and scaled by DrawScale about the node's origin (local units),
+    // for motion that leaves the node where it is (a tile's flight, a board dealt in): input
+    // still finds the graphic at its node's place.
+    Vec2 DrawOffset{0, 0};
+    float DrawScale = 1;
 
     virtual void Draw(SDL_Renderer* renderer, const DrawInfo& info) = 0;
     // A value that changes whenever what the graphic draws changes apart from its place,

@@ -297,6 +297,9 @@ std::vector<SDL_Rect> Renderer::ChangedAreas() {
     const SDL_Rect canvas{0, 0, _canvasW, _canvasH};
     std::vector<SDL_Rect> dirty;
     auto mark = [&](const Rect& r) {
+        // Nothing to mark where an item shows nothing: a winner line scrolled out of its band
+        // is clipped to an empty rectangle at its own place, far from anything that changed.
+        if (r.W <= 0 || r.H <= 0) return;
         SDL_Rect px = Outward(r, 2), cut;
         if (SDL_IntersectRect(&px, &canvas, &cut)) dirty.push_back(cut);
     };

@@ -1,6 +1,9 @@
 // A picture: an RGBA surface with its natural size and an optional 9-slice border.
-// Sprites come from PNG files behind resource paths ("Atlas/Cells/cell_1") or from code
-// (rendered text, generated pictures). Textures are made per renderer on first draw.
+// Sprites come from picture files behind resource paths ("Atlas/Cells/cell_1": a .qoi, else a
+// .png) or from code (rendered text, generated pictures). A picture from a file knows its size
+// from the file's header at once and decodes its pixels on first use, so a scene that holds
+// pictures it does not show yet (panels' hidden parts, the shuffle curtain) pays for them only
+// when they appear. Textures are made per renderer on first draw.
 #pragma once
 
 #include <SDL.h>
@@ -20,9 +23,12 @@ public:
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 
-    int Width() const { return _surface ? _surface->w : 0; }
-    int Height() const { return _surface ? _surface->h : 0; }
-    SDL_Surface* Surface() const { return _surface; }
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    // The pixels, decoded now if they have not been yet. nullptr when the file cannot be decoded
+    // (logged once; the picture then draws as nothing, keeping its size).
+    SDL_Surface* Surface() const;
+    bool IsDecoded() const { return _surface != nullptr; }
     const std::string& Name() const { return _name; }
     std::uint64_t Id() const { return _id; }
     // 9-slice insets in pixels: left, bottom, right, top (all 0 = not sliced).
@@ -33,13 +39,23 @@ public:
     // The greyscale copy used by the grey material (made on first use).
     SDL_Surface* GreySurface() const;
 
-    // PNG behind a resource path, cached (misses are cached too). nullptr when missing.
+    // The picture behind a resource path, cached (misses are cached too). nullptr when missing.
     static std::shared_ptr<Sprite> Load(std::string_view path);
+    // A QOI or PNG file is only looked at (its header) here; other formats are decoded at once.
+    // nullptr when the file is missing or not a picture.
     static std::shared_ptr<Sprite> FromFile(const std::string& file);
     static void ClearCache();
+    // Frees the pixels of a sprite that is only ever drawn through its texture (a picture made
+    // for one graphic, once its texture exists); Surface() is null afterwards.
+    void ReleasePixels();
 
 private:
-    SDL_Surface* _surface = nullptr;
+    Sprite(std::string file, int width, int height);
+    void Decode() const;
+
+    mutable SDL_Surface* _surface = nullptr;
+    mutable std::string _file;  // still to be decoded; emptied by the first try
+    int _width = 0, _height = 0;
     mutable SDL_Surface* _grey = nullptr;
     mutable int _opaque = -1;  // -1 not looked at yet
     std::string _name;

@@ -266,6 +266,37 @@ bool IsRtlLanguage(std::string_view language) {
     return false;
 }
 
+// How far a run's glyphs reach above and below the baseline, in pixels. A mark rides on the
+// letter before it, so it reaches as far past the tallest (or deepest) letter as it is tall.
+struct InkReach {
+    int Up = 0;
+    int Down = 0;
+};
+
+InkReach InkOf(TTF_Font* font, std::u32string_view text) {
+    InkReach letters;
+    int marksAbove = 0;
+    int marksBelow = 0;
+    for (char32_t c : text) {
+        if (IsSpace(c) || c == 0xA0) continue;
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) != 0 || maxy <= miny) continue;
+        if (JoinsPrevious(c, ScriptOf(c)) && advance == 0) {
+            if (miny >= 0)
+                marksAbove = std::max(marksAbove, maxy - miny);
+            else if (maxy <= 0)
+                marksBelow = std::max(marksBelow, maxy - miny);
+            else
+                letters = {std::max(letters.Up, maxy), std::max(letters.Down, -miny)};
+            continue;
+        }
+        letters = {std::max(letters.Up, maxy), std::max(letters.Down, -miny)};
+    }
+    const int gap = TTF_FontHeight(font) / 40;
+    return {letters.Up + (marksAbove > 0 ? marksAbove + gap : 0),
+            letters.Down + (marksBelow > 0 ? marksBelow + gap : 0)};
+}
+
 class ParagraphLayout {
 public:
     ParagraphLayout(const StyledText& text, std::size_t begin, std::size_t end, const TextStyle& style,
@@ -277,7 +308,7 @@ public:
         ResolveLevels();
         ResolveFaces();
         FindBreaks();
-        for (auto [from, to] : BreakLines())
+        for (auto [from, to] : BalancedLines())
             out.push_back(MakeLine(from, to));
     }
 
@@ -443,14 +474,30 @@ private:
         return to;
     }
 
-    std::vector<std::pair<std::size_t, std::size_t>> BreakLines() {
+    // Centred text that wraps is broken into lines of even length: as many lines as the box
+    // needs, but the narrowest width that still gives that many, so a caption never ends on
+    // one lonely word or character.
+    std::vector<std::pair<std::size_t, std::size_t>> BalancedLines() {
+        auto lines = BreakLines(_style.Width);
+        if (_style.Align != TextAlign::Center || lines.size() < 2) return lines;
+        int lo = 1, hi = _style.Width;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (BreakLines(mid).size() <= lines.size())
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return BreakLines(hi);
+    }
+
+    std::vector<std::pair<std::size_t, std::size_t>> BreakLines(int limit) {
         const std::size_t n = _end - _begin;
         std::vector<std::pair<std::size_t, std::size_t>> lines;
-        if (_style.Width <= 0 || n == 0) {
+        if (limit <= 0 || n == 0) {
             lines.emplace_back(0, n);
             return lines;
         }
-        const int limit = _style.Width;
         std::size_t lineStart = 0;
         int lineWidth = 0;  // segments already on the line, with their spaces
         bool lineHasText = false;
@@ -495,6 +542,30 @@ private:
         }
         lines.emplace_back(lineStart, n);
         return lines;
+    }
+
+    struct LineBox {
+        int Ascent = 0;
+        int Descent = 0;
+    };
+
+    // The room a run takes above and below the baseline. The Arabic, Indic and Thai faces
+    // declare far more than their letters use (Noto Sans Arabic reserves 2.1 em a line against
+    // the Latin face's 1.37, for marks stacked three high), so a box fitted to them would show
+    // Arabic at two thirds of the size of the other scripts. Their runs take what their own
+    // glyphs reach, never less than the Latin face's line and never more than their own.
+    LineBox LineBoxOf(const TextPiece& p) {
+        TTF_Font* font = _fonts.Get(p.Face, p.Size, p.Bold);
+        if (!font) return {};
+        LineBox declared{TTF_FontAscent(font), -TTF_FontDescent(font)};
+        if (p.Face == FontFace::Latin || IsCjkFace(p.Face)) return declared;
+        TTF_Font* latin = _fonts.Get(FontFace::Latin, p.Size, p.Bold);
+        if (!latin || latin == font) return declared;
+        const InkReach reach = InkOf(font, p.CodePoints);
+        const int pad = (p.Size + 15) / 16;  // antialiasing and the shaper's small shifts
+        return {std::clamp(reach.Up + pad, std::min(TTF_FontAscent(latin), declared.Ascent), declared.Ascent),
+                std::clamp(reach.Down + pad, std::min(-TTF_FontDescent(latin), declared.Descent),
+                           declared.Descent)};
     }
 
     TextLine MakeLine(std::size_t from, std::size_t to) {
@@ -553,10 +624,9 @@ private:
         for (auto& p : pieces) {
             p.X = x;
             x += p.Width;
-            if (TTF_Font* font = _fonts.Get(p.Face, p.Size, p.Bold)) {
-                ascent = std::max(ascent, TTF_FontAscent(font));
-                descent = std::max(descent, -TTF_FontDescent(font));
-            }
+            const LineBox box = LineBoxOf(p);
+            ascent = std::max(ascent, box.Ascent);
+            descent = std::max(descent, box.Descent);
         }
         if (pieces.empty()) {
             // An empty line keeps the height of the text around it.

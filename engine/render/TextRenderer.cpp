@@ -177,18 +177,28 @@ std::shared_ptr<RenderedText> TextRenderer::RenderUncached(const TextStyle& styl
             ink = ink || !AllSpaces(piece.CodePoints);
     if (!ink || layout.Width <= 0 || layout.Height <= 0) return out;
 
+    // Lines of the Arabic and Indic faces are laid out tighter than those faces declare (see
+    // TextLayout): the picture keeps room above and below for a glyph that still reaches out.
+    int margin = 0;
+    for (const auto& line : layout.Lines)
+        for (const auto& piece : line.Pieces)
+            if (TTF_Font* font = _fonts.Get(piece.Face, piece.Size, piece.Bold))
+                margin = std::max({margin, TTF_FontAscent(font) - line.Ascent,
+                                   -TTF_FontDescent(font) - (line.Height - line.Ascent)});
+    margin = std::min(margin, MaxPictureSide / 4);
+
     // Text longer than any screen (a runaway name, a huge size tag) is cut to a bounded picture.
+    // The label that shows it says so, with its node: the text itself may be what a player typed
+    // (a payee's details) and never goes into a log line.
     const int width = std::min(layout.Width, MaxPictureSide);
     const int height = std::min(layout.Height, MaxPictureSide);
-    if (width < layout.Width || height < layout.Height) {
-        Log::Error("Text: a " + std::to_string(layout.Width) + "x" + std::to_string(layout.Height) +
-                   " text is cut to " + std::to_string(width) + "x" + std::to_string(height) + " pixels: \"" +
-                   style.Text.substr(0, 40) + "\"");
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    out->Cut = width < layout.Width || height < layout.Height;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height + 2 * margin, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error("Text: cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-                   " picture for \"" + style.Text.substr(0, 40) + "\": " + SDL_GetError());
+                   " picture for a text of " + std::to_string(style.Text.size()) +
+                   " bytes: " + SDL_GetError());
         return out;
     }
     std::memset(surface->pixels, 0,
@@ -196,8 +206,8 @@ std::shared_ptr<RenderedText> TextRenderer::RenderUncached(const TextStyle& styl
     SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
 
     for (const auto& line : layout.Lines) {
-        const int lineTop = line.Y - layout.Top;
-        if (lineTop >= height || lineTop + line.Height <= 0) continue;
+        const int lineTop = line.Y - layout.Top + margin;
+        if (lineTop >= height + margin || lineTop + line.Height <= margin) continue;
         for (const auto& piece : line.Pieces) {
             if (AllSpaces(piece.CodePoints)) continue;
             const int pieceLeft = line.X - layout.Left + piece.X;
@@ -270,6 +280,8 @@ std::shared_ptr<RenderedText> TextRenderer::RenderUncached(const TextStyle& styl
         SDL_FreeSurface(surface);
         return out;
     }
+    out->Y -= margin;  // the picture as drawn, margins and all, until it is cut to its ink
+    out->Height = surface->h;
     if (left > 0 || top > 0 || right < surface->w - 1 || bottom < surface->h - 1) {
         const int w = right - left + 1;
         const int h = bottom - top + 1;

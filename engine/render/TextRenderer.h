@@ -26,6 +26,7 @@ struct RenderedText {
     int Y = 0;
     int Width = 0;  // surface size in pixels (without a surface: the lines' size)
     int Height = 0;
+    bool Cut = false;   // the lines were larger than a picture may be: cut to MaxPictureSide
     TextLayout Layout;  // where the lines and runs sit in the box
 };
 

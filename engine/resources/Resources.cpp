@@ -54,9 +54,21 @@ std::optional<std::filesystem::path> Resources::Find(std::string_view path,
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // One read of the whole file: copying it through a stream iterator byte by byte took several
+    // times as long as decoding the pictures read this way.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {  // empty, or a file that does not tell its size: read it as it comes
+        in.clear();
+        in.seekg(0);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>());
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return bytes;
 }
 
 std::optional<std::vector<std::uint8_t>> Resources::ReadBytes(std::string_view path) {

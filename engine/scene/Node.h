@@ -92,6 +92,9 @@ public:
     void SetAnchoredPosition(Vec2 p);
     // Fill the parent rectangle (anchors 0..1, size delta 0, centred).
     void StretchToParent();
+    // Places this node and the anchored nodes below it again, after its own size, anchors or
+    // pivot were changed by code (a screen laid out differently).
+    void Relayout() { ResolveLayout(); }
 
     // ---- components
     template <class T, class... Args> T* AddComponent(Args&&... args) {

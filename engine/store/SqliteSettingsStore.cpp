@@ -1,11 +1,13 @@
 // The desktop's backend of SettingsStore: one SQLite file (WAL, synchronous=FULL), one table of
-// key-value rows; a Save is one transaction.
+// key-value rows; a Save is one transaction. The write-ahead log is copied back into the file
+// every few saves, so the two stay well under a megabyte however long the game is played.
 #include "engine/store/SettingsStore.h"
 
 #include "engine/log/Log.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,13 @@ namespace {
 
 // Bumped when the table layout changes; a store written by a later layout is still read as is.
 constexpr int StoreFormatVersion = 1;
+
+// What the write-ahead log may hold before it is copied into the database and started over.
+// Every save appends the pages it changed (one 64 KiB page for the player record), and SQLite's
+// own default of 1,000 pages let the log grow to 64 MiB over a long session. Checkpointing every
+// few saves costs one more sync of the database file each time; the commit of each save stays
+// as durable as before.
+constexpr long long LogBudgetBytes = 512 * 1024;
 
 enum class OpenOutcome { Ok, Unreadable, Busy };
 
@@ -150,6 +159,18 @@ OpenOutcome SettingsStore::Backend::TryOpen(const fs::path& file,
     }
     // FULL: a commit is on disk when Save returns, not just safe from a crash of this process.
     if ((rc = Exec(Db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+    // Keep the log within its budget: a checkpoint once it holds that many pages (run by the
+    // save that reaches it, after its commit), and the file cut back to the budget when the
+    // log starts over. Both are settings of this connection, so an existing store gets them too
+    // and a log grown long before shrinks after its next few saves.
+    std::string pageSize;
+    if ((rc = Exec(Db, "PRAGMA page_size", &pageSize)) != SQLITE_OK) return fail(rc);
+    const long long logFrame = std::max(512LL, std::atoll(pageSize.c_str())) + 24;  // page + frame header
+    const std::string checkpointEvery =
+        "PRAGMA wal_autocheckpoint=" + std::to_string(std::max(1LL, LogBudgetBytes / logFrame));
+    if ((rc = Exec(Db, checkpointEvery.c_str())) != SQLITE_OK) return fail(rc);
+    const std::string logLimit = "PRAGMA journal_size_limit=" + std::to_string(LogBudgetBytes);
+    if ((rc = Exec(Db, logLimit.c_str())) != SQLITE_OK) return fail(rc);
     std::string check;
     if ((rc = Exec(Db, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc);
     if (check != "ok") {

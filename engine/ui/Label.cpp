@@ -1,5 +1,6 @@
 #include "engine/ui/Label.h"
 
+#include "engine/log/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 
@@ -12,6 +13,14 @@
 
 namespace engine {
 namespace {
+
+// "Main/UI/Layer2/UserInfoSurePanel/main/Tip": where a label sits, for a log line.
+std::string PathOf(const Node* node) {
+    std::string path;
+    for (int depth = 0; node && depth < 12; node = node->Parent(), ++depth)
+        path = node->Name() + (path.empty() ? "" : "/" + path);
+    return "\"" + path + "\"";
+}
 
 SDL_Color Opaque(const Color& c) {
     SDL_Color s = ToSdl(c);
@@ -30,9 +39,12 @@ SpritePtr SpriteFor(const RenderedText& text) {
     auto& map = SpriteMap();
     if (auto it = map.find(text.Id); it != map.end())
         if (auto sprite = it->second.lock()) return sprite;
-    SDL_Surface* copy = SDL_ConvertSurfaceFormat(text.Surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!copy) return nullptr;
-    auto sprite = std::make_shared<Sprite>(copy, "text");
+    // The sprite shares the text's pixels (the picture never changes once made): one copy in
+    // memory for the picture and its sprite.
+    SDL_Surface* shared = text.Surface;
+    if (shared->format->format != SDL_PIXELFORMAT_RGBA32) return nullptr;
+    ++shared->refcount;
+    auto sprite = std::make_shared<Sprite>(shared, "text");
     if (map.size() > 4096) std::erase_if(map, [](const auto& entry) { return entry.second.expired(); });
     map[text.Id] = sprite;
     return sprite;
@@ -131,6 +143,13 @@ void Label::Relayout() {
     }
     _appliedSize = style.Size;
     _rendered = renderer.Render(style);
+    if (_rendered && _rendered->Cut && _rendered->Id != _cutReported) {
+        _cutReported = _rendered->Id;
+        Log::Error("Text: the label " + PathOf(GetNode()) + " holds a " +
+                   std::to_string(_rendered->Layout.Width) + "x" + std::to_string(_rendered->Layout.Height) +
+                   " text, cut to " + std::to_string(_rendered->Width) + "x" +
+                   std::to_string(_rendered->Height) + " pixels");
+    }
     _sprite = _rendered ? SpriteFor(*_rendered) : nullptr;
     _effectSprite.reset();
     _effectStyle = style;

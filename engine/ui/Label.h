@@ -67,6 +67,7 @@ private:
     int _requestedFitMin = 0;  // the best-fit floor at the last update (0: no best fit)
     int _appliedSize = 0;
     std::shared_ptr<const RenderedText> _rendered;
+    std::uint64_t _cutReported = 0;  // the rendering whose cut was last logged (one line per text)
     SpritePtr _sprite;
     TextStyle _effectStyle;   // the same text in white, for outline and shadow
     SpritePtr _effectSprite;  // made on the first draw that needs it

@@ -102,7 +102,8 @@ SDL_Texture* MeshGraphic::Rasterised(const DrawInfo& /*info*/) {
     }
     if (_raster && _rasterKey == key && _rasterAt.w == at.w && _rasterAt.h == at.h) {
         _rasterAt = at;
-        return TextureCache::Get(*_raster, false);
+        // (its pixels went once the texture was made: a renderer that lost the texture paints again)
+        if (SDL_Texture* kept = TextureCache::Get(*_raster, false)) return kept;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, at.w, at.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
@@ -128,7 +129,10 @@ SDL_Texture* MeshGraphic::Rasterised(const DrawInfo& /*info*/) {
     _raster = std::make_shared<Sprite>(surface, "mesh");
     _rasterKey = key;
     _rasterAt = at;
-    return TextureCache::Get(*_raster, false);
+    SDL_Texture* texture = TextureCache::Get(*_raster, false);
+    // The texture holds the picture: a full-screen mask need not be kept twice.
+    if (texture) _raster->ReleasePixels();
+    return texture;
 }
 
 void MeshGraphic::Load(const nlohmann::json& j) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/MeshGraphic.h"
 #include "engine/ui/ProgressBar.h"
+#include "engine/ui/RtlMirror.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextInput.h"
 #include "engine/ui/Toggle.h"
@@ -26,6 +27,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<ProgressBar>("ProgressBar");
     ComponentRegistry::Register<ScrollView>("ScrollView");
     ComponentRegistry::Register<MeshGraphic>("MeshGraphic");
+    ComponentRegistry::Register<RtlMirror>("RtlMirror");
 }
 
 }  // namespace engine

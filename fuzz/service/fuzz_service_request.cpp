@@ -98,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;  // none at all
     }
     request.Body = body;
+    // Now and then a request-id from a handful, so that repeats, and the same id with another
+    // body, reach the players' memory of their answers.
+    const std::string requestId = "r" + std::to_string(data[0] & 3);
+    if (flags & 0x20) request.RequestId = {requestId};
 
     service::ServiceAnswer answer = peer.Handler->Handle(request);
     auto parsed = nlohmann::json::parse(answer.Body, nullptr, false);

@@ -15,6 +15,8 @@ void Game::BindRefs(const engine::TemplateRefs& refs) {
 
 void Game::Init() {
     GetNode()->SetActive(true);
+    // The board takes its place for the screen before any cell is made on it.
+    if (BoardLayout* layout = Layout.Get()) layout->Apply();
     auto& logic = MainLogicManager::Instance();
     logic.Game = this;
     logic.Init();

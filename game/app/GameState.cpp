@@ -52,7 +52,7 @@ nlohmann::json Board() {
 nlohmann::json Player() {
     auto& users = UserManager::Instance();
     if (!users.UserData) return nullptr;
-    auto j = nlohmann::json::parse(UserManager::MaskedForLog(users.UserData->ToJson()), nullptr, false);
+    auto j = nlohmann::json::parse(UserManager::PayeeMasked(users.UserData->ToJson()), nullptr, false);
     j.erase("CellInfos");  // the board has its own part
     j["IsInitDone"] = users.IsInitDone;
     j["CountryCode"] = users.CountryCode;

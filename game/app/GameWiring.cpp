@@ -12,23 +12,15 @@
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
+#include "game/rewards/GoldWithdrawal.h"
 #include "game/rewards/RankingComponents.h"
+#include "game/rewards/RemovalReward.h"
 #include "game/rewards/RewardComponents.h"
 #include "game/rewards/WithdrawalComponents.h"
 #include "game/screens/ScreenComponents.h"
 #include "game/tables/TableManager.h"
-#include "game/ui/ButtonHander.h"
-#include "game/ui/GoldUtil.h"
-#include "game/ui/LoadingPanel.h"
-#include "game/ui/MessagePanel.h"
-#include "game/ui/TextImageUtil.h"
-#include "game/ui/TextUtil.h"
-#include "game/ui/Tip.h"
-#include "game/ui/UIFixUtil.h"
-#include "game/ui/UIHollowOutImage.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIMessageBox.h"
-#include "game/ui/UIUtil.h"
 #include "game/ui/UiGameComponents.h"
 
 #include "engine/log/Log.h"
@@ -72,7 +64,12 @@ GameStart::StartupSteps MakeGameSteps() {
         if (UIManager* ui = UIManager::Instance()) ui->ShowPanel("MainPanel");
     };
     s.IsInitDone = [] { return UserManager::Instance().IsInitDone; };
-    s.RequestInit = [] { RequestManager::Instance().Init(); };
+    s.RequestInit = [] {
+        RequestManager::Instance().Init();
+        // What a killed game left unanswered goes out again, now that its answers can be shown.
+        GoldWithdrawal::ResumeKept();
+        RemovalReward::ResumeKept();
+    };
     s.SaveData = [] { UserManager::Instance().SaveData(); };
     return s;
 }
@@ -94,6 +91,8 @@ void ConfigureGame(const BootOptions& options) {
     UserManager::Instance().OpenStore(options.DataDir);
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
     if (options.MaxAnswerBytes) HttpManager::Instance().SetMaxAnswerBytes(options.MaxAnswerBytes);
+    if (options.ServiceTimeoutSeconds > 0)
+        HttpManager::Instance().SetTimeouts(options.ServiceTimeoutSeconds, HttpManager::UrlTimeoutSeconds);
     RequestManager::Instance().SetServiceOrigin(options.ServiceUrl);
     UserManager::Instance().SetAccountService(std::make_shared<RequestAccountService>());
     UserManager::Instance().SetMessageBox(std::make_shared<UIMessageBox>());

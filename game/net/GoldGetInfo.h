@@ -9,6 +9,11 @@ public:
     using Callback = std::function<void(std::shared_ptr<GoldGetS2C>)>;
 
     std::string Url() const override { return "/inter/shelves/encourage/mkaction"; }
-    // Calls back once: the answer, whatever its outcome code, or null when none came.
+    bool ChangesAccount() const override { return true; }
+    // Calls back once: the answer, whatever its outcome code, or null when none came. The
+    // request is kept in flight (InFlightRequest) until an answer comes: while one is kept, this
+    // sends that one again, as it first went, instead of a new one.
     void Request(Callback callback);
+    // A withdrawal was sent and no answer has come for it yet (in this run or an earlier one).
+    static bool HasKept();
 };

@@ -8,6 +8,9 @@
 class GoldGetS2C : public S2CBase {
 public:
     std::optional<std::string> bizResp;
+    // Filled by the game, not on the wire: the service's balance as the game last heard it
+    // when the request was sent, which is what an accepted withdrawal pays out.
+    std::optional<float> Paid;
 
     void Read(AnswerReader& reader) override {
         S2CBase::Read(reader);

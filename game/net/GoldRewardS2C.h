@@ -11,7 +11,7 @@ public:
     std::string mkCount;    // shown on the withdrawal panel
     std::string mkShow;     // a gold amount
     std::string otherInfo;  // gold per triple clear, as a decimal number
-    int32_t compGate = 0;   // not read by the game
+    int32_t compGate = 0;   // the service: levels reported in total (read by the first start only)
 
     void Read(AnswerReader& reader) {
         reader.Read("drawNums", drawNums);

@@ -27,10 +27,22 @@ public:
 
     void Init() {}
 
+    // What names one request to the game service over all its attempts: a request that changes
+    // the account carries its request id (header "request-id") on every attempt, so the service
+    // answers a repeat with its first answer; one kept in flight across a restart also brings
+    // the sign-code its first attempt had. Empty: no "request-id" header; ask the host.
+    struct Identity {
+        std::string RequestId;
+        std::string FirstSignCode;
+    };
+    // A random request id in the form of a version-4 UUID.
+    static std::string NewRequestId();
+
     // A request to the game service with the identification headers. Returns at once; the
     // callback runs exactly once, later, on the main thread.
     void RequestServerData(std::string url, std::string json, Callback callback = {},
-                           std::string method = "POST", int requestCount = MaxRequestCount);
+                           std::string method = "POST", int requestCount = MaxRequestCount,
+                           Identity identity = {});
     // A plain request: only Content-Type, a 5 s limit, no look at the answer.
     void RequestUrl(std::string url, std::string json, Callback callback = {}, std::string method = "POST",
                     int requestCount = MaxRequestCount);
@@ -50,6 +62,7 @@ public:
     struct Outgoing {
         std::string Url, Json, Method;
         bool ToService = true;  // RequestServerData, else RequestUrl
+        std::string RequestId;  // empty when the request carries none
     };
     using Watcher = std::function<Callback(const Outgoing& request, Callback done)>;
     using StandIn = std::function<void(const Outgoing& request, Callback done)>;
@@ -58,7 +71,7 @@ public:
 
     // PEM file of the authority behind a private game service; empty = the system store.
     void SetCaFile(std::string path);
-    // A request body for a log line, with the payee's values masked.
+    // A request or answer body for a log line: the payee's values masked, identities shortened.
     static std::string MaskedForLog(const std::string& json);
     // Whole-exchange limits in seconds (tests shorten them).
     void SetTimeouts(double serverSeconds, double urlSeconds);

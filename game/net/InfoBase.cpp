@@ -1,7 +1,8 @@
 #include "game/net/InfoBase.h"
 
-#include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
+
+#include "engine/log/Log.h"
 
 std::string InfoBase::BuildBody(C2SBase& obj) {
     UserManager& users = UserManager::Instance();
@@ -14,8 +15,36 @@ std::string InfoBase::BuildBody(C2SBase& obj) {
 void InfoBase::Request(std::shared_ptr<C2SBase> obj, HttpManager::Callback callback) {
     if (!obj) obj = std::make_shared<C2SBase>();
     std::string body = BuildBody(*obj);
-    HttpManager::Instance().RequestServerData(RequestManager::Instance().BaseUrl() + Url(), std::move(body),
-                                              std::move(callback), "POST", HttpManager::MaxRequestCount);
+    HttpManager::Identity name;
+    if (ChangesAccount()) name.RequestId = HttpManager::NewRequestId();
+    HttpManager::Instance().RequestServerData(BaseUrl + Url(), std::move(body), std::move(callback), "POST",
+                                              HttpManager::MaxRequestCount, std::move(name));
+}
+
+void InfoBase::Send(const std::string& baseUrl, const InFlightRequest& kept, HttpManager::Callback callback) {
+    HttpManager::Instance().RequestServerData(baseUrl + kept.Path, kept.Body, std::move(callback), "POST",
+                                              HttpManager::MaxRequestCount, {kept.RequestId, kept.SignCode});
+}
+
+InFlightRequest InfoBase::NewKept(const char* kind, C2SBase& obj) {
+    InFlightRequest kept;
+    kept.Kind = kind;
+    kept.Path = Url();
+    kept.Body = BuildBody(obj);
+    kept.RequestId = HttpManager::NewRequestId();
+    kept.SignCode = HttpManager::Instance().Host().MarkerCode();
+    kept.Made = UserManager::Instance().NowSeconds();
+    return kept;
+}
+
+void InfoBase::KeepWithRecord(const InFlightRequest& kept) {
+    UserManager& users = UserManager::Instance();
+    kept.Keep(users.Store());
+    if (users.UserData)
+        users.SaveData();
+    else if (!users.Store().Save())
+        engine::Log::Error("InFlightRequest: a " + kept.Kind +
+                           " request could not be kept before it was sent");
 }
 
 int32_t InfoBase::RemoveTimesDelta() {

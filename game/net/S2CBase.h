@@ -2,6 +2,7 @@
 // time stamp the gold-reward-info cache uses for its age.
 #pragma once
 
+#include "game/app/core/ServiceClock.h"
 #include "game/net/AnswerReader.h"
 #include "game/net/RequestCode.h"
 
@@ -27,5 +28,6 @@ public:
         reader.Read("bizMsg", bizMsg);
         reader.Read("bizCode", bizCode);
         reader.Read("Time", Time);
+        ServiceClock::Instance().Heard(Time);  // the service's clock, which no player can set
     }
 };

@@ -19,6 +19,7 @@ public:
 class SpecialRewardGetS2C : public S2CBase {
 public:
     std::optional<SpecialRewardGetS2CData> bizResp;
+    int32_t Coin = 0;  // filled by the game, not on the wire: coins that come with the claim
 
     void Read(AnswerReader& reader) override {
         S2CBase::Read(reader);

@@ -59,7 +59,7 @@ void ConfigS2CData::Init() const {
     UserManager& users = UserManager::Instance();
     if (!users.UserData) return;
     ::UserData& data = *users.UserData;
-    if (!users.IsToday(data.GetCoinLastTime)) data.GetCoinRemainTimes = VCount;
+    users.CheckDayCoins(VCount);  // a later day's claims (the service's day; see CheckDayCoins)
     // The starting coins belong to the first start's account flow and are given once: a later
     // configuration in the same run (the cached answer handed out again) leaves the balance alone.
     if (users.IsFirstGame && !users.IsInitDone) data.Coin = InitCoin;

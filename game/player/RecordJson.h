@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/text/NumberText.h"
+#include "engine/text/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,26 +30,6 @@ inline double FloatForJson(float value) {
 }
 
 namespace detail {
-
-// Length of the well-formed UTF-8 sequence at `i` (Unicode table 3-7), 0 when there is none.
-inline size_t Utf8Sequence(std::string_view text, size_t i) {
-    auto at = [&](size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        if (k >= text.size()) return false;
-        auto c = static_cast<unsigned char>(text[k]);
-        return c >= lo && c <= hi;
-    };
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xC2 && c <= 0xDF) return at(i + 1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        return at(i + 1, lo, hi) && at(i + 2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        return at(i + 1, lo, hi) && at(i + 2) && at(i + 3) ? 4 : 0;
-    }
-    return 0;
-}
 
 // The escape of each ASCII byte: empty when it is copied as is.
 struct Escape {
@@ -89,7 +70,7 @@ inline void AppendJsonString(std::string& out, std::string_view text) {
             }
             out.append(text.data() + plain, i - plain);
             out.append(escape.Text, escape.Size);
-        } else if (size_t n = detail::Utf8Sequence(text, i)) {
+        } else if (size_t n = engine::Utf8::SequenceAt(text, i)) {
             i += n;
             continue;
         } else {

@@ -48,6 +48,9 @@ void VisitFields(Record& d, Visit&& visit, VisitRecord&& visitRecord) {
     visit("GetCoinRemainTimes", d.GetCoinRemainTimes);
     visit("GetCoinLastTime", d.GetCoinLastTime);
     visit("RemoveGoldGet", d.RemoveGoldGet);
+    visit("GetCoinDay", d.GetCoinDay);
+    visit("GetCoinDayClaims", d.GetCoinDayClaims);
+    visit("LastServiceDay", d.LastServiceDay);
 }
 
 template <class T> Json ToValue(const T& field) {
@@ -118,9 +121,10 @@ std::string UserData::ToText() const {
 
 std::string UserData::ClampToRange() {
     std::string changes;
-    auto clamp = [&](const char* name, int32_t& field, int32_t lo, int32_t hi) {
-        const int32_t was = field;
-        field = std::clamp(field, lo, hi);
+    auto clamp = [&](const char* name, auto& field, auto lo, auto hi) {
+        using Field = std::remove_reference_t<decltype(field)>;
+        const Field was = field;
+        field = std::clamp<Field>(field, Field(lo), Field(hi));
         if (field == was) return;
         changes += std::string(changes.empty() ? "" : ", ") + name + " " + std::to_string(was) + " -> " +
                    std::to_string(field);
@@ -142,6 +146,10 @@ std::string UserData::ClampToRange() {
     clamp("CellInfosLevel", CellInfosLevel, 0, 3);
     clamp("GetGoldRewardTimes", GetGoldRewardTimes, 0, Most);
     clamp("GetCoinRemainTimes", GetCoinRemainTimes, 0, Most);
+    // Days since 1970: anything past the year 29000 is no day a clock shows.
+    clamp("GetCoinDay", GetCoinDay, 0, 10'000'000);
+    clamp("GetCoinDayClaims", GetCoinDayClaims, 0, Most);
+    clamp("LastServiceDay", LastServiceDay, 0, 10'000'000);
     // A channel number out of range means no channel in particular: the first one.
     if (UserInfo && (UserInfo->GetType < 0 || UserInfo->GetType > 2)) {
         UserInfo->GetType = 0;

@@ -46,9 +46,12 @@ public:
     std::optional<::UserInfo> UserInfo;         // payee record; absent until first entered
     int32_t GetGoldRewardTimes = 0;             // gold grants from clears at level stage 3
     bool InfoRedPointIsShow = true;             // the payee button shows its red dot
-    int32_t GetCoinRemainTimes = 0;             // daily coin claims left today
+    int32_t GetCoinRemainTimes = 0;             // daily coin claims left today (VCount less the day's claims)
     int64_t GetCoinLastTime = 0;                // last daily coin claim, seconds on the game clock
     float RemoveGoldGet = 0;                    // gold granted per triple cleared
+    int64_t GetCoinDay = 0;        // the day (since 1970, local) GetCoinDayClaims counts for; 0 = none
+    int32_t GetCoinDayClaims = 0;  // daily coin claims granted on GetCoinDay
+    int64_t LastServiceDay = 0;    // the latest day the service's clock showed (local calendar); 0 = never
 
     // The per-level reset: tool counts to 0 and the used-in-level flags (and revive) to false.
     void ClearData();

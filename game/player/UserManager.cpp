@@ -3,12 +3,17 @@
 #include "engine/log/Log.h"
 #include "engine/text/NumberText.h"
 #include "game/app/core/DebugUtil.h"
+#include "game/app/core/LogMask.h"
+#include "game/app/core/ServiceClock.h"
 #include "game/app/core/TimeUtils.h"
+#include "game/rewards/logic/RewardRules.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -35,7 +40,7 @@ const CountryInfo& CountryOf(std::string_view country) {
 }
 
 // The payee fields that must not reach a log in the clear.
-constexpr std::array<const char*, 4> PayeeKeys{"Name", "Number", "Email", "OtherInfo"};
+constexpr std::initializer_list<const char*> PayeeKeys{"Name", "Number", "Email", "OtherInfo"};
 
 }  // namespace
 
@@ -55,6 +60,25 @@ bool UserManager::IsToday(int64_t stamp) const {
     return TimeUtils::DayOf(stamp) == TimeUtils::DayOf(NowSeconds());
 }
 
+bool UserManager::CheckDayCoins(int vCount) {
+    if (!UserData) return false;
+    ::UserData& d = *UserData;
+    std::optional<int64_t> serviceDay;
+    if (auto service = ServiceClock::Instance().Now())
+        serviceDay = TimeUtils::DayOf(TimeUtils::LocalSeconds(*service));
+    const auto before =
+        std::make_tuple(d.GetCoinRemainTimes, d.GetCoinDay, d.GetCoinDayClaims, d.LastServiceDay);
+    const int64_t today =
+        RewardRules::DayCoinDay(serviceDay, TimeUtils::DayOf(NowSeconds()), d.LastServiceDay);
+    if (serviceDay) d.LastServiceDay = std::max(d.LastServiceDay, *serviceDay);
+    const auto coins = RewardRules::AfterDayCheck(d.GetCoinDayClaims, d.GetCoinDay, today);
+    d.GetCoinDayClaims = coins.Claims;
+    d.GetCoinDay = coins.Day;
+    d.GetCoinRemainTimes = RewardRules::RemainOf(coins.Claims, vCount);
+    return before !=
+           std::make_tuple(d.GetCoinRemainTimes, d.GetCoinDay, d.GetCoinDayClaims, d.LastServiceDay);
+}
+
 bool UserManager::IsGuiding() const {
     if (!UserData) return false;
     if (UserData->Level == 1) return UserData->GuideIndex < 5;
@@ -65,6 +89,8 @@ bool UserManager::IsGuiding() const {
 void UserManager::NewRecord() {
     UserData.emplace();
     _store.Delete(AccountStepKey);  // a new record starts its account flow from the beginning
+    _store.Delete(ServiceGoldKey);
+    ServiceGold.reset();
     // The group code is asked first, then the ID code, as the host expects.
     if (GroupCodeProvider)
         UserData->SignCount = GroupCodeProvider();
@@ -111,6 +137,11 @@ void UserManager::Init() {
     }
     std::string text = _store.GetString(StoreKey);
     IsFirstGame = text.empty();
+    // A record may be gone without a trace in it: the whole store was unreadable and moved aside,
+    // or an earlier start kept an unreadable record aside and stopped before it had a new one.
+    _recordLost = _storeUnreadable;
+    for (const std::string& key : _store.Keys())
+        _recordLost = _recordLost || key.rfind(UnreadableKeyPrefix, 0) == 0;
     if (IsFirstGame) {
         NewRecord();
     } else {
@@ -130,7 +161,10 @@ void UserManager::Init() {
         }
         if (!UserData) {
             IsFirstGame = true;  // a new record: it registers and gets the starting coins like one
+            _recordLost = true;  // but the account it registers to is the one it had
             NewRecord();
+        } else if (auto kept = _store.Get(ServiceGoldKey)) {
+            ServiceGold = ParseGold(*kept, "the kept service balance", "UserManager");
         }
     }
 
@@ -145,11 +179,12 @@ void UserManager::StartAccountFlow() {
     // A first start that was stopped after its registration had answered goes on with the step
     // it had reached, under the identity it was given.
     const std::string step = _store.GetString(AccountStepKey);
-    if ((step == "Clear" || step == "Config") && UserData->UUId && !IdentityProblem(*UserData->UUId)) {
+    if ((step == "Clear" || step == "Keep" || step == "Config") && UserData->UUId &&
+        !IdentityProblem(*UserData->UUId)) {
         IsFirstGame = true;
         DebugUtil::Log("UserManager: the first start stopped before its account flow finished; resuming at " +
                        step);
-        if (step == "Clear")
+        if (step == "Clear" || step == "Keep")
             Clear();
         else
             Config([](bool result) { Instance().FinishFirstRun(result); }, true);
@@ -185,6 +220,11 @@ void UserManager::SaveData() {
     try {
         if (BoardTextProvider) UserData->CellInfos = BoardTextProvider();
         _store.Set(StoreKey, UserData->ToText());
+        if (ServiceGold) {
+            _store.Set(ServiceGoldKey, engine::NumberText(*ServiceGold));
+        } else {
+            _store.Delete(ServiceGoldKey);
+        }
         _store.Save();
         if (engine::Log::IsDevEnabled()) DebugUtil::Log("SaveData: " + MaskedForLog(UserData->ToJson()));
     } catch (const std::exception& e) {
@@ -192,17 +232,19 @@ void UserManager::SaveData() {
     }
 }
 
+std::string UserManager::PayeeMasked(nlohmann::ordered_json record) {
+    if (record.is_object()) {
+        auto info = record.find("UserInfo");
+        if (info != record.end()) game::MaskMembers(*info, {}, PayeeKeys, 1);
+    }
+    return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 std::string UserManager::MaskedForLog(nlohmann::ordered_json record) {
     if (record.is_object()) {
         auto info = record.find("UserInfo");
-        if (info != record.end() && info->is_object()) {
-            for (const char* key : PayeeKeys) {
-                auto field = info->find(key);
-                if (field != info->end() && field->is_string() &&
-                    !field->template get_ref<const std::string&>().empty())
-                    *field = "***";
-            }
-        }
+        if (info != record.end()) game::MaskMembers(*info, {}, PayeeKeys, 1);
+        game::MaskMembers(record, {"UUId", "SignCount"}, {}, 1);
     }
     return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -267,19 +309,28 @@ std::optional<float> UserManager::ParseDecimal(std::string_view text) {
     return static_cast<float>(negative ? -value : value);
 }
 
+std::optional<float> UserManager::ParseGold(std::string_view text, const char* what, const char* context) {
+    std::optional<float> value = ParseDecimal(text);
+    const char* problem = !value             ? "is not a number"
+                          : *value < 0       ? "is negative"
+                          : *value > MaxGold ? "is too large"
+                                             : nullptr;
+    if (!problem) return value;
+    engine::Log::Error(std::string(context) + ": " + what + " \"" + std::string(text.substr(0, 40)) + "\" " +
+                       problem + "; it is not taken");
+    return std::nullopt;
+}
+
 void UserManager::SetGold(std::string_view gold) {
     if (!UserData) {
         engine::Log::Error("SetGold before the player record exists; ignored");
         return;
     }
-    std::optional<float> value = ParseDecimal(gold);
-    if (!value) {
-        engine::Log::Error("SetGold: \"" + std::string(gold) + "\" is not a number; the gold balance stays " +
-                           std::to_string(UserData->Gold));
-        return;
-    }
+    std::optional<float> value = ParseGold(gold, "the service's balance", "SetGold");
+    if (!value) return;  // the record keeps the last sound balance
     float old = UserData->Gold;
     UserData->Gold = *value;
+    ServiceGold = *value;
     try {
         if (*value > old) {
             GoldChanged.Emit(true, *value - old);
@@ -291,6 +342,25 @@ void UserManager::SetGold(std::string_view gold) {
         }
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("SetGold: redrawing the gold balance failed: ") + e.what());
+    }
+    SaveData();
+}
+
+void UserManager::SetRemoveGoldGet(std::string_view perTriple) {
+    if (!UserData) return;
+    if (auto value = ParseGold(perTriple, "the gold per triple", "SetRemoveGoldGet"))
+        UserData->RemoveGoldGet = *value;
+}
+
+void UserManager::Withdrawn(float paid) {
+    if (!UserData) return;
+    const float rest = std::isfinite(paid) ? UserData->Gold - paid : 0.0f;
+    UserData->Gold = rest > 0.005f ? rest : 0.0f;  // (no leftover cent from the float's rounding)
+    ServiceGold = 0.0f;
+    try {
+        GoldChanged.Emit(false, 0.0f);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Withdrawn: redrawing the gold balance failed: ") + e.what());
     }
     SaveData();
 }
@@ -308,8 +378,9 @@ void UserManager::Register() {
     auto done = [](bool ok) {
         if (ok) {
             // The identity and the next step are committed together, so a kill from here on
-            // never registers this install again.
-            Instance().SetAccountStep("Clear");
+            // never registers this install again. A record started over because the stored one
+            // was lost registered to the account it had: that one is kept, never cleared.
+            Instance().SetAccountStep(Instance()._recordLost ? "Keep" : "Clear");
             Instance().SaveData();
             Instance().Clear();
         } else
@@ -326,6 +397,7 @@ void UserManager::Register() {
 void UserManager::Clear() {
     auto done = [](bool ok) {
         if (ok) {
+            Instance().ServiceGold = 0.0f;  // a new account holds nothing
             Instance().SetAccountStep("Config");
             Instance().SaveData();
             Instance().Config([](bool result) { Instance().FinishFirstRun(result); }, true);
@@ -337,7 +409,41 @@ void UserManager::Clear() {
         done(false);
         return;
     }
-    _accountService->Clear(done);
+    if (_store.GetString(AccountStepKey) == "Keep") {
+        KeepAccount();
+        return;
+    }
+    // The clear is for a new install only: the same device and install coming back (its record
+    // lost without a trace) registered to an account that holds its levels and gold.
+    _accountService->ReportedLevels([done](std::optional<int> levels) {
+        UserManager& users = Instance();
+        if (!levels) {
+            users.ShowRetry("#2", [] { Instance().Clear(); });
+        } else if (*levels > 0) {
+            DebugUtil::Log("UserManager: the service knows this device and install (" +
+                           std::to_string(*levels) + " levels); its account is kept, not cleared");
+            users.SetAccountStep("Keep");
+            users.SaveData();
+            users.KeepAccount();
+        } else {
+            users._accountService->Clear(done);
+        }
+    });
+}
+
+void UserManager::KeepAccount() {
+    // The gold shown is the service's balance from the start, not from the next level report.
+    _accountService->Balance([](std::optional<std::string> balance) {
+        UserManager& users = Instance();
+        if (balance)
+            users.SetGold(*balance);
+        else
+            engine::Log::Error("UserManager: the kept account's balance did not come; the gold shows it from "
+                               "the next level report");
+        users.SetAccountStep("Config");
+        users.SaveData();
+        users.Config([](bool result) { Instance().FinishFirstRun(result); }, true);
+    });
 }
 
 void UserManager::Config(std::function<void(bool)> callback, bool isPopMessageBox) {

@@ -25,6 +25,11 @@ public:
     // step still to do. Kept beside the record (whose stored form stays as it is) and gone once
     // the flow has finished, so a start after a kill resumes where the last one stopped.
     static constexpr const char* AccountStepKey = "UserData.AccountStep";
+    // The service's balance as its last answer had it, kept beside the record too: what a
+    // withdrawal pays out, which the gold shown may exceed by triples not reported yet.
+    static constexpr const char* ServiceGoldKey = "UserData.ServiceGold";
+    // A balance from the service above this (local currency units) is no balance but a fault.
+    static constexpr float MaxGold = 1e9f;
     static constexpr size_t MaxIdentityChars = 128;  // what requests may carry as "squ-uuid"
     static constexpr int RetryTextId = 81;           // message box text when an account step fails
 
@@ -36,6 +41,7 @@ public:
     std::string Language;                // text language chosen from the country
     std::string PhoneAreaNumber;         // telephone country prefix without "+"
     bool IsFirstGame = false;            // this run does (or resumes) a first start's account flow
+    std::optional<float> ServiceGold;    // the service's balance as last heard; nothing until then
 
     // Hooks the other subsystems fill in; each may stay empty.
     std::function<std::string()> IdCodeProvider;     // host's ID code, for a new record's UUId
@@ -53,7 +59,11 @@ public:
     void SetMessageBox(std::shared_ptr<IMessageBox> messageBox) { _messageBox = std::move(messageBox); }
 
     // Opens the stored settings in `dataDir` (see engine::SettingsStore::Open). Call before Init.
-    bool OpenStore(const std::filesystem::path& dataDir) { return _store.OpenInDir(dataDir); }
+    // A store that could not be read (moved aside) may have held a record: see Init.
+    bool OpenStore(const std::filesystem::path& dataDir) {
+        _storeUnreadable = !_store.OpenInDir(dataDir);
+        return !_storeUnreadable;
+    }
     engine::SettingsStore& Store() { return _store; }
 
     // Loads or creates the record, derives language and phone prefix from CountryCode, and
@@ -67,7 +77,14 @@ public:
 
     void AddCoin(int coin);                           // negative to spend
     void AddGold(float addGold, bool isAdd = false);  // isAdd changes nothing
-    void SetGold(std::string_view gold);              // the service's balance, as a decimal text
+    // The service's balance, as a decimal text: the gold shown and ServiceGold. A text that is
+    // no sound balance (not a number, negative, above MaxGold) changes nothing: one error line.
+    void SetGold(std::string_view gold);
+    // The gold one triple earns, as the service announced it; refused like SetGold's balance.
+    void SetRemoveGoldGet(std::string_view perTriple);
+    // An accepted withdrawal paid out `paid`: the service holds 0 now, and the gold shown keeps
+    // what the device counted beyond it (triples not reported yet). Redraws and saves.
+    void Withdrawn(float paid);
 
     void Register();
     void Clear();
@@ -75,21 +92,32 @@ public:
 
     int64_t NowSeconds() const;         // the game clock (TimeUtils), in seconds
     bool IsToday(int64_t stamp) const;  // stamp in seconds of the same clock falls on today's date
+    // Brings the daily coin claims to the day they count in (by the service's clock; see
+    // RewardRules::DayCoinDay): VCount new ones on a later day, nothing on an earlier one. True
+    // when the record changed (the caller saves).
+    bool CheckDayCoins(int vCount);
 
     static std::string LanguageOf(std::string_view country);         // "zh" for other countries
     static std::string PhoneAreaNumberOf(std::string_view country);  // "86" for other countries
     static std::optional<float>
     ParseDecimal(std::string_view text);  // "12.5" -> 12.5; nothing if not a number
+    // A gold amount from the service: a number from 0 to MaxGold; else nothing, and one error
+    // line naming `what` and `context` (the amount is shown, being no secret).
+    static std::optional<float> ParseGold(std::string_view text, const char* what, const char* context);
     // Why `id` cannot go out as "squ-uuid" (1 to 128 printable ASCII characters, no space);
     // nullptr when it can.
     static const char* IdentityProblem(std::string_view id);
 
-    // The record's JSON with the payee's name, number, e-mail and details masked, for log lines.
+    // The record's JSON for log lines: the payee's name, number, e-mail and details masked, the
+    // identity and the install code shortened.
     static std::string MaskedForLog(nlohmann::ordered_json record);
+    // The same with only the payee masked (the automation port's view of the record).
+    static std::string PayeeMasked(nlohmann::ordered_json record);
 
 private:
     void NewRecord();
     void StartAccountFlow();
+    void KeepAccount();  // the first start of a device and install the service knows: no clear
     void SetAccountStep(const char* step);  // nullptr: the flow has finished
     void KeepStoredText(const std::string& text, const std::string& why, const char* outcome);
     void ShowRetry(const char* tag, std::function<void()> retry);
@@ -98,6 +126,8 @@ private:
     std::string UnusedBackupKey() const;
 
     engine::SettingsStore _store;
+    bool _storeUnreadable = false;  // OpenStore found no usable store file
+    bool _recordLost = false;       // Init started over because a stored record was lost
     std::shared_ptr<IAccountService> _accountService;
     std::shared_ptr<IMessageBox> _messageBox;
 };

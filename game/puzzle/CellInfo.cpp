@@ -2,11 +2,15 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/time/FrameLoop.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GraphicTweens.h"
 #include "game/puzzle/GroupInfo.h"
 #include "game/puzzle/PuzzleHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -41,6 +45,20 @@ void CellInfo::Init(engine::Node* cellTemplate, bool isShow) {
     node->SetActive(isShow);
     UpCellInfos.clear();
     DownCellInfos.clear();
+}
+
+void CellInfo::RefreshSourcePos() {
+    const engine::Node* group = GroupInfo ? GroupInfo->GroupObject.Get() : nullptr;
+    if (!group || !IsActive) return;
+    const engine::Vec2 p = group->LocalToWorld({SourceLocalPos.X, SourceLocalPos.Y});
+    SourcePos = {p.X, p.Y, SourcePos.Z};
+}
+
+engine::Vec3 CellInfo::ShelfRestPos() const {
+    const engine::Node* group = GroupInfo ? GroupInfo->GroupObject.Get() : nullptr;
+    if (!group) return SourcePos + engine::Vec3{0, -1.1547f, 0};
+    const engine::Vec2 p = group->LocalToWorld({SourceLocalPos.X, SourceLocalPos.Y - MoveDistance});
+    return {p.X, p.Y, SourcePos.Z};
 }
 
 void CellInfo::SetCellImage() {
@@ -86,6 +104,7 @@ void CellInfo::SetLook(bool uncovered, bool isPlayTween) {
         engine::Log::Error("CellImage is null !");
         return;
     }
+    _brighten.Kill();
     image->SetColor(uncovered ? Uncovered : Covered);
     engine::Node* node = Cell.Get();
     // The drop and scale place a cell in its stack; a cell resting in a box or table slot keeps
@@ -121,6 +140,68 @@ void CellInfo::Nudge() {
                  .OnComplete([handle] {
                      if (handle) handle->SetLocalRotationZ(0);
                  });
+}
+
+void CellInfo::DrawInFlight(bool into, engine::Vec3 to, float endScale) {
+    engine::Node* node = Cell.Get();
+    engine::Image* image = CellImage.Get();
+    if (!node || !image) return;
+    const engine::Vec3 at = node->WorldPosition();
+    const float left = engine::Vec3::Distance(at, to);
+    if (_flight.Length <= 0 || _flight.Into != into) {
+        if (left <= 0) return;
+        _deal.Kill();  // tapped while still falling into place
+        _flight = {at, left, into};
+    }
+    const float t = std::clamp(1.f - left / _flight.Length, 0.f, 1.f);
+    const float e = engine::Evaluate(engine::Ease::OutQuad, t);
+    const float hop = std::sin(e * std::numbers::pi_v<float>);
+    const float lift = std::min(FlightLift * _flight.Length, FlightMaxLift * engine::FrameLoop::RootScale);
+    const engine::Vec3 drawn = _flight.From + (to - _flight.From) * e + engine::Vec3{0, lift * hop, 0};
+    image->DrawOffset = node->WorldToLocal({drawn.X, drawn.Y});
+    image->DrawScale = (1 + (endScale - 1) * e) * (1 + FlightPop * hop);
+}
+
+void CellInfo::EndFlightLook() {
+    _flight = {};
+    if (engine::Image* image = CellImage.Get()) {
+        image->DrawOffset = {0, 0};
+        image->DrawScale = 1;
+    }
+}
+
+void CellInfo::Brighten() {
+    engine::Image* image = CellImage.Get();
+    if (!image || !IsActive) return;
+    _brighten.Kill();
+    _brighten =
+        engine::GraphicTweens::ToColor(image, Uncovered, BrightenSeconds).SetEase(engine::Ease::OutQuad);
+}
+
+void CellInfo::DealIn(float delay) {
+    engine::Image* image = CellImage.Get();
+    engine::Node* node = Cell.Get();
+    if (!image || !node) return;
+    const float drop = DealDrop;
+    image->DrawScale = 0;
+    engine::Handle<engine::Image> handle(image);
+    _deal.Kill();
+    _deal = engine::Tweens::Value(
+                0.f, 1.f, DealSeconds,
+                [handle, drop](float t) {
+                    if (!handle) return;
+                    const float grow = engine::Evaluate(engine::Ease::OutBack, t);
+                    handle->DrawScale = grow;
+                    handle->DrawOffset = {0, drop * (1 - engine::Evaluate(engine::Ease::OutQuad, t))};
+                })
+                .SetDelay(delay)
+                .SetEase(engine::Ease::Linear)
+                .SetTarget(node)
+                .OnComplete([handle] {
+                    if (!handle) return;
+                    handle->DrawScale = 1;
+                    handle->DrawOffset = {0, 0};
+                });
 }
 
 void CellInfo::Remove() {

@@ -55,6 +55,12 @@ public:
     // hidden when isShow is false. Nothing for a gone cell; one error line without group or template.
     void Init(engine::Node* cellTemplate, bool isShow = true);
     void SetCellImage();  // the picture of CellId, at its own size
+    // SourcePos again from SourceLocalPos, after the shelf moved (the board laid out anew).
+    void RefreshSourcePos();
+    // Where an uncovered cell of this stack rests on the shelf, in world space: SourcePos moved
+    // down by MoveDistance group units (1.1547 world units on a shelf at scale 1). The undo
+    // flight ends there.
+    engine::Vec3 ShelfRestPos() const;
     // Wires the tap on the cell's button through the host (click sound "Click_Goods", no press
     // animation); `onTap` never runs once the cell is gone.
     void CellAddListener(PuzzleHost& host, std::function<void()> onTap);
@@ -69,6 +75,24 @@ public:
     // A tap on the cell while it is covered: a short wobble that says "not yet" (the cell stays
     // where it is; only its turn moves, and it ends at rest).
     void Nudge();
+
+    // ---- how the cell is drawn moving, while its node keeps the board's own steady motion
+    // In the air towards `to` (world; `into` the box or back out of it): drawn ahead of its node
+    // on an eased path with a slight lift, growing or shrinking to `endScale` times its size now,
+    // the size it has on arrival, so that the landing shows no jump.
+    void DrawInFlight(bool into, engine::Vec3 to, float endScale);
+    void EndFlightLook();  // drawn where its node is again
+    bool HasFlightLook() const { return _flight.Length > 0; }
+    // The cell over it has left: its grey fades out at once instead of when the flier lands.
+    void Brighten();
+    // A new board: the cell drops into its place `delay` seconds from now.
+    void DealIn(float delay);
+    static constexpr float BrightenSeconds = 0.12f;
+    static constexpr float DealSeconds = 0.32f;
+    static constexpr float DealDrop = 70;       // group units it falls from
+    static constexpr float FlightLift = 0.12f;  // of the flight's length, at most MaxLift
+    static constexpr float FlightMaxLift = 60;  // UI units
+    static constexpr float FlightPop = 0.08f;   // extra size half way
     static constexpr float NudgeSeconds = 0.3f;
     static constexpr float NudgeDegrees = 6;
 
@@ -76,6 +100,13 @@ public:
     void Destroy();  // discarded with its level
 
 private:
+    struct Flight {
+        engine::Vec3 From;
+        float Length = 0;  // world units; 0: not drawn in flight
+        bool Into = false;
+    };
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     engine::TweenHandle _nudge;  // the tap handler outlives no cell
+    engine::TweenHandle _brighten, _deal;
+    Flight _flight;
 };

@@ -1,6 +1,7 @@
 #include "game/puzzle/HeZiInfo.h"
 
 #include "engine/render/Graphic.h"
+#include "engine/time/FrameLoop.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/GroupInfo.h"
 #include "game/puzzle/ZhuoZiInfo.h"
@@ -11,12 +12,20 @@ namespace {
 float ScaleOf(float s) {
     return s != 0 ? s : 1.f;
 }
-constexpr float UncoveredDrop = 1.1547f;  // the 20-unit drop of an uncovered cell, in world units
+// The landing point sits this far from the slot's origin, in world units on a box at scale 1
+// (the middle of the slot's well); a box drawn smaller or larger moves it in step.
+constexpr engine::Vec3 LandingOffset{0.15f, 4, 0};
 }  // namespace
 
 void HeZiInfo::Init() {
     engine::Node* slot = HeZiObject.Get();
-    _toHeZiPostion = (slot ? slot->WorldPosition() : engine::Vec3{}) + engine::Vec3{0.15f, 4, 0};
+    if (!slot) {
+        _toHeZiPostion = LandingOffset;
+        return;
+    }
+    const engine::Node* box = slot->Parent();
+    const float scale = box ? box->LossyScale().Y / engine::FrameLoop::RootScale : 1.f;
+    _toHeZiPostion = slot->WorldPosition() + LandingOffset * scale;
 }
 
 void HeZiInfo::InitLocalData() {
@@ -41,7 +50,7 @@ HeZiInfo::FlightEnd HeZiInfo::Fly(float deltaTime) {
     } else if (CellInfo->IsInZhuoZi && CellInfo->ZhuoZiInfo && CellInfo->ZhuoZiInfo->SlotObject) {
         target = CellInfo->ZhuoZiInfo->SlotObject->WorldPosition();
     } else {
-        target = CellInfo->SourcePos + engine::Vec3{0, -UncoveredDrop, 0};
+        target = CellInfo->ShelfRestPos();
     }
     const engine::Vec3 p = cell->WorldPosition();
     const float d = engine::Vec3::Distance(p, target);
@@ -55,7 +64,25 @@ HeZiInfo::FlightEnd HeZiInfo::Fly(float deltaTime) {
         return FlightEnd::Returned;
     }
     cell->SetWorldPosition(p + (target - p) * std::min(1.f, std::max(0.f, deltaTime / d * FlySpeed)));
+    CellInfo->DrawInFlight(IsToHeZi, target, ArrivalScale());
     return FlightEnd::None;
+}
+
+float HeZiInfo::ArrivalScale() const {
+    // The size the cell takes where it arrives, against the size it has in the air.
+    const engine::Node* cell = CellInfo->Cell.Get();
+    const float now = cell ? cell->LossyScale().X : 0;
+    if (now <= 0) return 1;
+    if (IsToHeZi) {
+        const engine::Node* parent = cell->Parent();
+        return Scale / ScaleOf(parent ? parent->LocalScale().X : 1.f) *
+               (parent ? parent->LossyScale().X : 1.f) / now;
+    }
+    const engine::Node* group = CellInfo->GroupInfo ? CellInfo->GroupInfo->GroupObject.Get() : nullptr;
+    if (!group) return 1;
+    const float local = CellInfo->IsInZhuoZi ? ZhuoZiInfo::Scale / ScaleOf(group->LocalScale().X)
+                                             : CellInfo->SourceScale.X * ::CellInfo::MoveScale;
+    return local * group->LossyScale().X / now;
 }
 
 void HeZiInfo::EndFlightIn() {
@@ -63,6 +90,7 @@ void HeZiInfo::EndFlightIn() {
     engine::Node* cell = cellInfo->Cell.Get();
     if (auto* canvas = cellInfo->CellCanvas.Get()) canvas->SortingOrder = 400 - cellInfo->Layer;
     IsFlying = false;
+    cellInfo->EndFlightLook();
     engine::Node* parent = cell->Parent();
     cell->SetLocalScale(Scale / ScaleOf(parent ? parent->LocalScale().X : 1.f));
     if (engine::Node* slot = HeZiObject.Get()) cell->SetParent(slot, true);
@@ -73,6 +101,7 @@ void HeZiInfo::EndFlightOut() {
     engine::Node* cell = cellInfo->Cell.Get();
     if (auto* canvas = cellInfo->CellCanvas.Get()) canvas->SortingOrder = 400 - cellInfo->Layer;
     IsFlying = false;
+    cellInfo->EndFlightLook();
     engine::Node* group = cellInfo->GroupInfo ? cellInfo->GroupInfo->GroupObject.Get() : nullptr;
     if (group) cell->SetParent(group, true);
     if (cellInfo->IsInZhuoZi) {

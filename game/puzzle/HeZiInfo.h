@@ -43,5 +43,6 @@ public:
 private:
     void EndFlightIn();           // the cell rests in the slot, scaled to it
     void EndFlightOut();          // the cell is back under its group object, at its shelf size
+    float ArrivalScale() const;   // its size on arrival over its size in the air
     engine::Vec3 _toHeZiPostion;  // world space
 };

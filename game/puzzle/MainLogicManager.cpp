@@ -223,9 +223,7 @@ void MainLogicManager::Init() {
 
 void MainLogicManager::InitLevel(bool isRestart) {
     UserData& user = User();
-    if (!HeZiInfos.empty())
-        if (engine::Node* last = HeZiInfos.back()->HeZiObject.Get())
-            last->SetActive(user.CurrentLevelHeZiCellCount > 3 || user.HeZiCount > 7);
+    ShowLastSlot();
     if (Game) Game->SetHuoJia();
     InitGroupInfos();
 
@@ -257,8 +255,40 @@ void MainLogicManager::InitLevel(bool isRestart) {
         StartBoard(::Board(BoardSettings(), BoardDeal::LevelTable(table.list, LayerCount, Random())), false);
     }
     SetGroupCellState();
+    if (isRestart) DealIn();
     UserManager::Instance().SaveData();
     if (engine::Log::IsDevEnabled()) CheckCellInfo();
+}
+
+void MainLogicManager::DealIn() {
+    // Group by group from the top left, each cell a moment after its left neighbour.
+    for (const auto& cell : CellInfos) {
+        if (!cell->IsActive || !cell->GroupInfo || !cell->Cell || !cell->Cell->ActiveSelf()) continue;
+        const float delay = DealStart + DealGroupStep * static_cast<float>(cell->GroupInfo->Index) +
+                            DealCellStep * static_cast<float>(cell->GroupIndex) +
+                            DealCellStep * static_cast<float>(cell->Layer);
+        cell->DealIn(delay);
+    }
+}
+
+void MainLogicManager::CelebrateClear() {
+    // A wave of bursts over the emptied shelf while the level's end waits to be told.
+    if (!Game || !Game->HuoJiaGroups) return;
+    std::vector<engine::Handle<engine::Node>> groups;
+    for (const auto& group : GroupInfos)
+        if (group->GroupObject) groups.emplace_back(group->GroupObject.Get());
+    std::weak_ptr<PuzzleHost> host = _host;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const float delay = ClearWaveStart + ClearWaveStep * static_cast<float>(i);
+        TimeUtils::Instance().DelayCallback(delay, [host, group = groups[i]] {
+            auto h = host.lock();
+            if (!h || !group) return;
+            if (engine::Node* burst = h->InstanceTemplate(RemoveAnimationPath, group.Get())) {
+                burst->SetLocalPosition({0, 0, 0});
+                burst->SetLocalScale(ClearBurstScale);
+            }
+        });
+    }
 }
 
 void MainLogicManager::StartBoard(::Board board, bool restored) {
@@ -490,6 +520,9 @@ bool MainLogicManager::HeZiAddCellInfo(::CellInfo* cell) {
             HeZiInfos[Ix(s)]->IsNull = true;
     ApplyRefill(out.RefillFrom, out.RefillUnder);  // new cells' views, then every view in step
     SetShowLayer(cell);
+    // The cell it leaves lights up as it goes; the landing uncovers it for taps (and drops it).
+    for (::CellInfo* below : cell->DownCellInfos)
+        below->Brighten();
     return true;
 }
 
@@ -557,6 +590,20 @@ bool MainLogicManager::IsFail() const {
     return true;
 }
 
+void MainLogicManager::ShowLastSlot(bool isPopIn) {
+    if (HeZiInfos.empty()) return;
+    const UserData& user = User();
+    engine::Node* last = HeZiInfos.back()->HeZiObject.Get();
+    if (!last) return;
+    const bool shown = user.CurrentLevelHeZiCellCount > 3 || user.HeZiCount > 7;
+    const bool appears = shown && !last->ActiveSelf();
+    last->SetActive(shown);
+    if (!appears || !isPopIn) return;
+    // A slot just bought grows into its place where the offer stood.
+    last->SetLocalScale(0.4f);
+    engine::Tweens::Scale(last, 1.f, 0.3f).SetEase(engine::Ease::OutBack).SetTarget(last);
+}
+
 void MainLogicManager::SetHeZiAddState() {
     UserData& user = User();
     if (user.HeZiCount > 7 || user.CurrentLevelHeZiCellCount > 3) return;
@@ -582,17 +629,19 @@ void MainLogicManager::OnCellLanded(::HeZiInfo& slot) {
     SyncViews();
     if (out.Cleared.At != Board::None) Host().RefreshTaskRedPoint();
     if (out.Won) {
+        CelebrateClear();
         Host().SetMask(true, 2.f, "");
         std::weak_ptr<PuzzleHost> host = _host;
         TimeUtils::Instance().DelayCallback(1.5f, [host] {
             if (auto h = host.lock()) h->ShowPassLevelSuccessPanel();
         });
     } else if (out.Lost) {
-        if (!User().IsRevive) {
+        // The full box is kept at once, also while the revive is on offer: a game killed now
+        // starts again on the lost level with the same offer, as after a plain quit.
+        if (!User().IsRevive)
             Host().ShowRevivePanel();
-            return;
-        }
-        Host().ShowPassLevelFailPanel();
+        else
+            Host().ShowPassLevelFailPanel();
     }
     users.SaveData();
 }
@@ -619,6 +668,9 @@ void MainLogicManager::update(float deltaTime) {
     }
     for (std::size_t i = 0; i < ZhuoZiInfos.size(); ++i)
         if (ZhuoZiInfos[i]->update(deltaTime)) UserManager::Instance().RealTimeSaveData();
+    // A cell taken out of the air (the Remove tool) is drawn where its node is again.
+    for (const auto& cell : CellInfos)
+        if (cell->HasFlightLook() && !(cell->HeZiInfo && cell->HeZiInfo->IsFlying)) cell->EndFlightLook();
 }
 
 // ------------------------------------------------------------------ the tools
@@ -689,6 +741,13 @@ void MainLogicManager::PlayRefreshCellTween(bool isToCenter, std::function<void(
     for (const auto& c : CellInfos)
         if (c->CellId == kind && c->IsActive && !c->HeZiInfo) return c.get();
     return nullptr;
+}
+
+void MainLogicManager::OnBoardMoved() {
+    for (auto& slot : HeZiInfos)
+        slot->Init();
+    for (auto& cell : CellInfos)
+        cell->RefreshSourcePos();
 }
 
 void MainLogicManager::SetCellId(::CellInfo* cell, std::int32_t kind) {

@@ -29,6 +29,10 @@ public:
     static constexpr std::int32_t CellTypeCount = PuzzleRules::CellTypeCount;
     static constexpr auto GroupIndexOdd = PuzzleRules::GroupIndexOdd;
     static constexpr const char* RemoveAnimationPath = "spin/RemoveSkeletonAnimation";
+    // A new board is dealt in: its cells drop into place group by group (seconds).
+    static constexpr float DealStart = 0.3f, DealGroupStep = 0.04f, DealCellStep = 0.02f;
+    // A won level's emptied shelf: a wave of bursts, one per group, while the end waits.
+    static constexpr float ClearWaveStart = 0.3f, ClearWaveStep = 0.05f, ClearBurstScale = 1.3f;
 
     std::vector<std::unique_ptr<::GroupInfo>> GroupInfos;    // groups of the current shelf; [i].Index == i
     std::vector<std::unique_ptr<::HeZiInfo>> HeZiInfos;      // box slots; [i].Index == i
@@ -82,6 +86,9 @@ public:
     bool IsSuccess() const;
     bool IsFail() const;
     void SetHeZiAddState();
+    // The eighth slot's picture: shown once it is bought (or offered in this level), else hidden;
+    // with isPopIn a slot that appears grows into its place.
+    void ShowLastSlot(bool isPopIn = false);
     void update(float deltaTime);
 
     // ---- the tools
@@ -90,6 +97,10 @@ public:
     bool RefreshCellInfo(std::function<void()> callback);
     void PlayRefreshCellTween(bool isToCenter, std::function<void()> callback);
     ::CellInfo* GetGuideCellInfo() const;
+
+    // The board was laid out again (another screen shape): the landing points and the cells'
+    // places on their shelves are taken anew; cells in slots and in the air move with them.
+    void OnBoardMoved();
 
     // A cell's kind changed from outside the rules, with its picture (tests, level tools).
     void SetCellId(::CellInfo* cell, std::int32_t kind);
@@ -108,6 +119,8 @@ private:
     void ApplyRefill(std::int32_t from, std::int32_t under);  // views for refilled cells (if any), in step
     void ShowStack(std::int32_t stack);                       // its top four cells shown, the rest hidden
     void OnCellLanded(::HeZiInfo& slot);
+    void DealIn();          // the cells shown of a board just laid out drop into place
+    void CelebrateClear();  // the shelf of a won level
     void OnCellReturned(::HeZiInfo& slot);
 
     ::Board _board;

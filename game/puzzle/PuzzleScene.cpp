@@ -32,6 +32,7 @@ bool PuzzleScene::BindBoard(engine::Node& board) {
     CellGo = need("CellGo");
     engine::Node* add = need("HeZiAdd1");
     HeZiAdd1 = add ? add->GetComponent<engine::Button>() : nullptr;
+    Layout = board.GetComponent<BoardLayout>();
     if (add && !HeZiAdd1) missing += (missing.empty() ? "" : ", ") + std::string("HeZiAdd1's Button");
     if (!missing.empty()) {
         engine::Log::Error("Board: the scene lacks " + missing);

@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "game/puzzle/BoardLayout.h"
 
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     engine::Handle<engine::Node> ZhuoZi;                // the table; children are the slots "1".."6"
     engine::Handle<engine::Node> CellGo;                // the cell template, copied for every cell
     engine::Handle<engine::Button> HeZiAdd1;  // the extra-slot button; its parent is shown or hidden
+    engine::Handle<BoardLayout> Layout;       // places it all for the screen's shape (may be absent)
 
     // Binds the fields to a board built from the template "scenes/Board": "HuoJia1".."HuoJia3",
     // "HeZi", "ZhuoZi", "CellGo" and "HeZiAdd1" found by name anywhere below `board`. Returns

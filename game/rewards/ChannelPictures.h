@@ -3,12 +3,15 @@
 // e-mail first, then two phone channels).
 #pragma once
 
+#include "game/rewards/logic/WithdrawalRules.h"
+
 #include <string>
 #include <string_view>
 
 namespace engine {
 class Image;
-}
+class Node;
+}  // namespace engine
 
 namespace ChannelPictures {
 
@@ -16,5 +19,8 @@ namespace ChannelPictures {
 std::string Code(std::string_view country);
 // Puts the picture at `path` on `image` at the template's size (nothing when it is missing).
 void Put(engine::Image* image, const std::string& path);
+// Writes what the card says into its labels "Caption" and "Number", in the player's language
+// (the pictures carry no words).
+void PutCaption(engine::Node* card, const WithdrawalRules::CardCaption& caption);
 
 }  // namespace ChannelPictures

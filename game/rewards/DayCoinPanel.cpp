@@ -31,13 +31,7 @@ void DayCoinPanel::Init() {
     PMD::PlaceAt(PMDPos.Get());
     // A game left open past midnight gets its new day's claims too, not only the next start.
     auto& ctx = Ctx();
-    UserData& user = ctx.User();
-    const int remain = Rules::RemainAfterDayCheck(user.GetCoinRemainTimes, ctx.IsToday(user.GetCoinLastTime),
-                                                  ctx.Config().VCount);
-    if (remain != user.GetCoinRemainTimes) {
-        user.GetCoinRemainTimes = remain;
-        ctx.Save();
-    }
+    if (ctx.CheckDayCoins()) ctx.Save();
 }
 
 void DayCoinPanel::Refresh() {
@@ -74,6 +68,7 @@ void DayCoinPanel::Grant() {
     const std::int64_t now = ctx.NowSeconds();
     LastVTime() = now;
     user.GetCoinRemainTimes -= 1;
+    user.GetCoinDayClaims += 1;  // on the day the panel's check counted in
     user.GetCoinLastTime = now;
     ctx.AddCoin(ctx.Config().CoinGetCount);  // saves the claim with its coins
     UIUtil::FlyCoin(nullptr, NodeOf(CoinCount.Get()), RewardRules::FlyScale, true, RewardRules::FlyCount);

@@ -62,7 +62,8 @@ void GetPanel::Refresh() {
     // One part alone stands in the middle; both stand side by side as laid out.
     if (gold != coin)
         if (engine::Node* part = gold ? GoldGo.Get() : CoinGo.Get()) part->SetLocalX(0);
-    if (engine::Label* text = GoldText.Get()) text->SetText("+" + UIUtil::GoldFormat(PlainNumber(info.Gold)));
+    if (engine::Label* text = GoldText.Get())
+        text->SetText(std::string("+").append(UIUtil::GoldFormat(PlainNumber(info.Gold))));
     if (engine::Label* text = CoinText.Get()) text->SetText(Rules::CountText(info.Coin));
     const Rules::Labels labels = Rules::LabelsFor(info.IsSpecialReward);
     if (engine::Label* text = GetText.Get()) text->SetText(TableManager::GetTextById(labels.Double));

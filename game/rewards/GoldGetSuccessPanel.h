@@ -1,4 +1,4 @@
-// An accepted withdrawal: the amount that was asked for and a way back to the game.
+// An accepted withdrawal: the amount the service paid out and a way back to the game.
 #pragma once
 
 #include "game/screens/ScreenPanel.h"
@@ -11,7 +11,7 @@
 class GoldGetSuccessPanel : public engine::ComponentT<GoldGetSuccessPanel, ScreenPanel> {
 public:
     struct Args {
-        std::string Gold;  // the amount asked for ("123.4"); the record holds 0 by now
+        std::string Gold;  // the amount the service paid out ("123.4")
     };
 
     engine::Handle<engine::Button> SureBtn;

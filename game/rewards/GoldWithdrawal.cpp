@@ -36,23 +36,34 @@ bool GoldWithdrawal::InFlight() {
 }
 
 bool GoldWithdrawal::Send() {
+    return Send(false);
+}
+
+void GoldWithdrawal::ResumeKept() {
+    if (Context().HasKeptWithdrawal()) Send(true);
+}
+
+bool GoldWithdrawal::Send(bool resumed) {
     if (InFlight()) return false;
     auto pending = std::make_shared<bool>(true);
     Pending() = pending;
     ScreenContext& ctx = Context();
-    const std::string asked = GoldText(ctx.User().Gold);
-    ctx.GoldGet([pending, asked](std::shared_ptr<GoldGetS2C> answer) {
+    const float asked = ctx.User().Gold;
+    ctx.GoldGet([pending, asked, resumed](std::shared_ptr<GoldGetS2C> answer) {
         *pending = false;
         ScreenContext& ctx = Context();  // (the one of the scene that is there now)
         UIManager* ui = UIManager::Instance();
         if (!WithdrawalRules::IsAccepted(answer != nullptr, answer ? answer->bizResp : std::nullopt)) {
-            if (ui) ui->ShowPopTip(WithdrawalRules::RefusedTip);
+            if (ui && !resumed) ui->ShowPopTip(WithdrawalRules::RefusedTip);
             return;
         }
-        // Kept at once: gold that was paid out must not come back after a kill.
-        ctx.SetGold("0");
-        ctx.Save();
-        if (ui) ui->ShowPanel(SuccessPanel, GoldGetSuccessPanel::Args{asked});
+        // The service paid its own balance, as it last told it; the device may count more (triples
+        // it has not reported yet), which stays the player's. Kept at once: gold that was paid
+        // out must not come back after a kill.
+        // (An accepted withdrawal paid something: a balance heard as nothing was heard too long ago.)
+        const float paid = answer->Paid && *answer->Paid > 0 ? *answer->Paid : asked;
+        ctx.Withdrawn(paid);
+        if (ui) ui->ShowPanel(SuccessPanel, GoldGetSuccessPanel::Args{GoldText(paid)});
     });
     return true;
 }

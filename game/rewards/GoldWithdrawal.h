@@ -12,16 +12,23 @@ class GoldWithdrawal {
 public:
     static constexpr const char* SuccessPanel = "GoldGetSuccessPanel";
 
-    // Asks the service to pay out the whole gold balance to the stored payee. The answer, when
-    // it comes, is handled whatever is open by then: accepted ("0"), the balance becomes 0 at
-    // once and durably, the main screen shows it without a gain, and the success panel opens
-    // with the amount that was asked for; otherwise pop tip 2 and nothing changes.
-    // False, and nothing sent, while an earlier request has not been answered.
+    // Asks the service to pay out the whole gold balance to the stored payee (or, while an
+    // earlier withdrawal never got its answer, sends that one again as it was). The answer, when
+    // it comes, is handled whatever is open by then: accepted ("0"), what the service paid
+    // leaves the balance at once and durably (triples not reported yet stay), the main screen
+    // shows it without a gain, and the success panel opens with the amount paid; otherwise pop
+    // tip 2 and nothing changes. False, and nothing sent, while a request is unanswered.
     static bool Send();
     static bool InFlight();
+    // At start-up: a withdrawal a killed game left unanswered is sent again and its answer
+    // applied (a refusal then shows no tip: the player asked for nothing in this run).
+    static void ResumeKept();
 
     // The screens' context: the scene's hub's, or the game's own without a hub.
     static ScreenContext& Context();
     // A gold amount as the formatting takes it ("12.5").
     static std::string GoldText(float gold);
+
+private:
+    static bool Send(bool resumed);
 };

@@ -12,7 +12,7 @@ void PMDPanel::BindRefs(const engine::TemplateRefs& refs) {
 }
 
 void PMDPanel::Init() {
-    BasePanel::Init();
+    // No BasePanel::Init: the list is simply there when the winners button is tapped.
     Wire(CloseBtn.Get(), [this] { Close(); });
     engine::Node* row = PMDCell.Get();
     UIUtil::SetObjectActive(row, false);

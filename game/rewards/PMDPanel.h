@@ -1,5 +1,6 @@
 // The winners list: every winner line held, newest last, under the main screen's top bar. It
-// opens and closes without animation (the main screen's winners button toggles it).
+// opens without the pop-in (the main screen's winners button toggles it at once) and its own
+// close button shrinks it away like every other panel.
 #pragma once
 
 #include "game/screens/ScreenPanel.h"
@@ -13,7 +14,6 @@ public:
 
     static constexpr float RowPitch = 118;  // design pixels from row to row
 
-    bool PlayAnimator() const override { return false; }
     void Init() override;
     void BindRefs(const engine::TemplateRefs& refs) override;
 

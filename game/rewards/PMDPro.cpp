@@ -1,19 +1,20 @@
 #include "game/rewards/PMDPro.h"
 
 #include "game/rewards/PMDLines.h"
-#include "game/rewards/TemplateRef.h"
+#include "game/rewards/TickerBackdrop.h"
 #include "game/ui/UIUtil.h"
 
+#include "engine/scene/TemplateRefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
 namespace Rules = MarqueeRules;
 
 void PMDPro::BindRefs(const engine::TemplateRefs& refs) {
-    TextCell = TemplateRef::Node(refs, "TextCell");
-    ScrollView = TemplateRef::Node(refs, "ScrollView");
-    BG = TemplateRef::Node(refs, "BG");
-    MoreBtn = TemplateRef::Get<engine::Button>(refs, "MoreBtn");
+    TextCell = refs.Find<engine::Node>("TextCell");
+    ScrollView = refs.Find<engine::Node>("ScrollView");
+    BG = refs.Find<engine::Node>("BG");
+    MoreBtn = refs.Find<engine::Button>("MoreBtn");
 }
 
 void PMDPro::OnCloned(const engine::CloneMap& map) {
@@ -97,4 +98,9 @@ void PMDPro::ShowAll() {
         bg->SetAlpha(isShowAll ? BGAlphaAll : _bgAlpha);
     }
     if (engine::Button* more = MoreBtn.Get()) more->GetNode()->SetLocalScale({1, isShowAll ? -1.f : 1.f, 1});
+    // Opened, it is a modal list: a solid ground over the screen's dim.
+    engine::Handle<PMDPro> self(this);
+    TickerBackdrop::Set(*GetNode(), BG.Get(), isShowAll, [self] {
+        if (self && self->isShowAll) self->ShowAll();
+    });
 }

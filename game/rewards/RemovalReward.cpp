@@ -93,14 +93,25 @@ void RemovalReward::ClaimSpecial(ScreenContext& ctx, int coin, bool doubled,
         return;
     }
     SpecialRewardGetInfo::isNormalGet() = true;
-    ctx.SpecialRewardGet([coin](std::shared_ptr<SpecialRewardGetS2C> answer) {
-        if (!answer || !answer->bizResp) {
-            engine::Log::Error("RemovalReward: the special reward's claim was not confirmed (" +
-                               (answer ? answer->bizCode : std::string("no answer")) + "); nothing granted");
-            return;
-        }
-        ScreenContext& now = Context();
-        now.AddCoin(coin);
-        now.SetGold(answer->bizResp->bal);
+    ctx.SpecialRewardGet(
+        [coin](std::shared_ptr<SpecialRewardGetS2C> answer) { ClaimAnswered(answer, coin); });
+}
+
+void RemovalReward::ResumeKept() {
+    Context().ResendKeptClaims([](std::shared_ptr<SpecialRewardGetS2C> answer) {
+        if (answer) ClaimAnswered(answer, answer->Coin);  // (no answer: it stays kept for the next start)
     });
+}
+
+void RemovalReward::ClaimAnswered(const std::shared_ptr<SpecialRewardGetS2C>& answer, int coin) {
+    if (!answer || !answer->bizResp) {
+        engine::Log::Error("RemovalReward: the special reward's claim was not confirmed (" +
+                           (answer ? answer->bizCode : std::string("no answer")) + "); nothing granted");
+        // The player watched the whole video: say why nothing came.
+        if (UIManager* ui = UIManager::Instance()) ui->ShowPopTip(Rules::ClaimFailedTip(answer != nullptr));
+        return;
+    }
+    ScreenContext& now = Context();
+    now.AddCoin(coin);
+    now.SetGold(answer->bizResp->bal);
 }

@@ -8,8 +8,10 @@
 #include "engine/scene/Node.h"
 
 #include <functional>
+#include <memory>
 
 class ScreenContext;
+class SpecialRewardGetS2C;
 
 class RemovalReward {
 public:
@@ -28,9 +30,13 @@ public:
     // The special reward's claim: doubled (after a video) the service confirms it and sets the
     // balance; plain, it is the plain grant.
     static void ClaimSpecial(ScreenContext& ctx, int coin, bool doubled, engine::Handle<engine::Node> from);
+    // At start-up: doubled claims a killed game left unanswered are sent again, and what an
+    // accepted one brings (its coins, the service's balance) is given then.
+    static void ResumeKept();
 
 private:
     static ScreenContext& Context();
+    static void ClaimAnswered(const std::shared_ptr<SpecialRewardGetS2C>& answer, int coin);
     // Runs `action` once the main screen is open (at once when it is): a board restored at
     // start-up clears its triple before there is a screen to show its reward on.
     static void WhenMainScreenOpen(ScreenContext& ctx, std::function<void()> action);

@@ -48,7 +48,7 @@ void UserInfoPanel::Init() {
         if (auto* email = InputEmail.Get()) email->SetText(stored->Email);
         if (auto* number = InputNumber.Get()) number->SetText(stored->Number);
     }
-    if (auto* area = InputAreaNumber.Get()) area->SetText("+" + ctx.PhoneAreaNumber());
+    if (auto* area = InputAreaNumber.Get()) area->SetText(std::string("+").append(ctx.PhoneAreaNumber()));
     SetToggles();
     ApplyRules();
 }
@@ -73,8 +73,12 @@ void UserInfoPanel::SetToggles() {
         const float x = direction * spacing * (static_cast<float>(i) - static_cast<float>(count - 1) / 2);
         toggle->GetNode()->SetLocalPosition({x, at.Y, at.Z});
         toggle->SetIsOn(views[i].On, false);
-        if (engine::Node* background = toggle->GetNode()->Find("Background"))
+        if (engine::Node* background = toggle->GetNode()->Find("Background")) {
             ChannelPictures::Put(background->GetComponent<engine::Image>(), views[i].Picture);
+            ChannelPictures::PutCaption(
+                background,
+                Rules::ChannelCaption(UserInfo::IsEmail(country, static_cast<int>(i)), static_cast<int>(i)));
+        }
         toggle->AddListener(WhileOpen<bool>([this](bool) { ChannelChanged(); }));
     }
 }

@@ -36,6 +36,7 @@ void UserInfoSurePanel::Refresh() {
         tip->SetText(summary.Tip);
     }
     ChannelPictures::Put(ChannelPicture.Get(), summary.Picture);
+    ChannelPictures::PutCaption(NodeOf(ChannelPicture.Get()), summary.Caption);
     if (engine::Label* gold = GoldCount.Get())
         gold->SetText(UIUtil::GoldFormat(GoldWithdrawal::GoldText(ctx.User().Gold)));
 }

@@ -18,7 +18,7 @@ void RegisterWithdrawalComponents() {
     engine::ComponentRegistry::Register<UserInfoSurePanel>("UserInfoSurePanel");
     engine::ComponentRegistry::Register<GoldGetSuccessPanel>("GoldGetSuccessPanel");
 
-    // The success panel shows the amount that was asked for ("123.45").
+    // The success panel shows the amount the service paid ("123.45").
     PanelOpeners::Add(
         "GoldGetSuccessPanel",
         [](const std::string& arg, std::string& error) {

@@ -40,6 +40,9 @@ void GameScreenContext::AddGold(float gold) {
 void GameScreenContext::SetGold(std::string_view gold) {
     UserManager::Instance().SetGold(gold);
 }
+void GameScreenContext::Withdrawn(float paid) {
+    UserManager::Instance().Withdrawn(paid);
+}
 void GameScreenContext::AddGoldSavedByBox(float gold) {
     auto& users = UserManager::Instance();
     if (!users.UserData || !std::isfinite(gold)) {
@@ -86,6 +89,12 @@ void GameScreenContext::SpecialRewardGet(std::function<void(std::shared_ptr<Spec
 void GameScreenContext::GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> done) {
     RequestManager::Instance().GoldGet(std::move(done));
 }
+bool GameScreenContext::HasKeptWithdrawal() {
+    return RequestManager::Instance().HasKeptGoldGet();
+}
+void GameScreenContext::ResendKeptClaims(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> done) {
+    RequestManager::Instance().ResendKeptSpecialRewardGets(std::move(done));
+}
 
 bool GameScreenContext::IsHideGold() {
     return SdkManager::Instance().IsHideGold;
@@ -118,6 +127,8 @@ bool GameScreenContext::Shuffle(std::function<void()> done) {
 void GameScreenContext::BuySlot() {
     auto& logic = MainLogicManager::Instance();
     logic.SetHeZiAddState();
+    // The slot bought is there at once, not only from the next level on.
+    logic.ShowLastSlot(true);
     if (logic.Game) logic.Game->SetHeZiAdd();
 }
 CellInfo* GameScreenContext::GuideCell() {
@@ -133,6 +144,9 @@ std::int64_t GameScreenContext::NowSeconds() {
 }
 bool GameScreenContext::IsToday(std::int64_t stamp) {
     return UserManager::Instance().IsToday(stamp);
+}
+bool GameScreenContext::CheckDayCoins() {
+    return UserManager::Instance().CheckDayCoins(Config().VCount);
 }
 void GameScreenContext::After(float seconds, std::function<void()> action) {
     TimeUtils::Instance().DelayCallback(seconds, std::move(action));

@@ -12,6 +12,7 @@ public:
     void AddCoin(int coin) override;
     void AddGold(float gold) override;
     void SetGold(std::string_view gold) override;
+    void Withdrawn(float paid) override;
     void AddGoldSavedByBox(float gold) override;
     bool IsGuiding() override;
     std::string CountryCode() override;
@@ -24,6 +25,8 @@ public:
     void SpecialReward(std::function<void(std::shared_ptr<SpecialRewardS2C>)> done) override;
     void SpecialRewardGet(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> done) override;
     void GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> done) override;
+    bool HasKeptWithdrawal() override;
+    void ResendKeptClaims(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> done) override;
 
     bool IsHideGold() override;
     void PlayVideo(std::function<void(bool)> done) override;
@@ -41,6 +44,7 @@ public:
 
     std::int64_t NowSeconds() override;
     bool IsToday(std::int64_t stamp) override;
+    bool CheckDayCoins() override;
     void After(float seconds, std::function<void()> action) override;
     void PlaySound(const std::string& name) override;
 };

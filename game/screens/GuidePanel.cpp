@@ -68,22 +68,34 @@ void GuidePanel::Refresh() {
         }
         SetTipPos();
         setHeight(step.WindowHeight);
-        if (engine::Node* box = ctx.BoxNode(); box && window)
+        if (engine::Node* box = ctx.BoxNode(); box && window) {
             window->SetWorldPosition({0, box->WorldPosition().Y + 4, 0});
+            // The box is drawn larger or smaller on some screen shapes: the row's window grows
+            // and shrinks with it, so it frames the box whatever its scale.
+            engine::Node* frame = box->Parent() ? box->Parent()->Find("HeZiBack") : nullptr;
+            const float scale = FitWindow(frame ? frame : box);
+            setHeight(step.WindowHeight * scale);
+        }
         break;
-    case Rules::Target::WithdrawButton:
-        PointAt(Hub() ? Hub()->Anchor("GoldGetBtn") : nullptr);
+    case Rules::Target::WithdrawButton: {
+        engine::Node* target = Hub() ? Hub()->Anchor("GoldGetBtn") : nullptr;
+        PointAt(target);
         SetTipPos();
         setHeight(step.WindowHeight);
         if (window && Pos) window->SetAnchoredPosition({0, Pos->AnchoredPosition().Y});
+        FitWindow(target);
         break;
-    case Rules::Target::UndoButton:
-        PointAt(Hub() ? Hub()->Anchor("UndoBtn") : nullptr);
+    }
+    case Rules::Target::UndoButton: {
+        engine::Node* target = Hub() ? Hub()->Anchor("UndoBtn") : nullptr;
+        PointAt(target);
         SetTipPos();
         setHeight(step.WindowHeight);
         if (window && Pos) window->SetWorldPosition(Pos->WorldPosition());
+        FitWindow(target);
         UIUtil::SetObjectActive(ButtonFull->GetNode(), true);
         break;
+    }
     case Rules::Target::None:
         break;
     }
@@ -100,7 +112,30 @@ void GuidePanel::Refresh() {
             }
         });
     }
-    if (UIHollowOutImage* mask = _uiHollowOutImage.Get()) mask->RefreshBounds();
+    if (UIHollowOutImage* mask = _uiHollowOutImage.Get()) {
+        // Round corners of one radius whatever the window's width.
+        if (window) mask->Radius = Rules::CornerDivisor(window->Size().X);
+        mask->RefreshBounds();
+    }
+}
+
+float GuidePanel::FitWindow(engine::Node* target) {
+    engine::Node* window = MaskRect.Get();
+    engine::Node* space = window ? window->Parent() : nullptr;
+    if (!target || !space) return 1;
+    // The target's sides in the window's own space; the window keeps its centre and takes the
+    // width that holds the target with a little room.
+    const engine::Rect r = target->LocalRect();
+    float left = 0, right = 0;
+    for (int i = 0; i < 4; ++i) {
+        const engine::Vec2 corner{i % 2 ? r.X + r.W : r.X, i / 2 ? r.Y + r.H : r.Y};
+        const float x = space->WorldToLocal(target->LocalToWorld(corner)).X;
+        left = i == 0 ? x : std::min(left, x);
+        right = i == 0 ? x : std::max(right, x);
+    }
+    const float centre = window->LocalPosition().X;
+    window->SetSize({Rules::FittedWidth(left, right, centre), window->Size().Y});
+    return r.W > 0 ? (right - left) / r.W : 1;
 }
 
 void GuidePanel::Click() {
@@ -130,6 +165,14 @@ void GuidePanel::SetTipPos() {
         at.X = std::clamp(at.X, -room, room);
     }
     bubble->SetAnchoredPosition({at.X, at.Y});
+    // The tail points from the bubble's edge at what the hand shows.
+    if (engine::Node* tail = bubble->Find("Tail")) {
+        const engine::Vec2 b = bubble->AnchoredPosition();
+        const Rules::Tail t = Rules::TailFor({b.X, b.Y}, {bubble->Size().X, bubble->Size().Y}, {p.X, p.Y},
+                                             {tail->Size().X, tail->Size().Y});
+        tail->SetAnchoredPosition({t.X, t.Y});
+        tail->SetLocalRotationZ(t.Degrees);
+    }
 }
 
 void GuidePanel::Hide() {

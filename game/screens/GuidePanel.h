@@ -31,6 +31,9 @@ public:
 
 private:
     void PointAt(engine::Node* target);
+    // The window's width, to hold `target` with a margin; answers how much larger the target is
+    // drawn in the window's space than its own size (1 when it is not scaled).
+    float FitWindow(engine::Node* target);
     engine::Handle<UIHollowOutImage> _uiHollowOutImage;
     engine::TweenHandle _tweener;
 };

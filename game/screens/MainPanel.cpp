@@ -85,7 +85,6 @@ void MainPanel::Init() {
         ticker->SetActive(true);
         if (auto* t = ticker->GetComponent<Ticker>()) t->Init(true);
     }));
-    if (ctx.IsGuiding()) Show("GuidePanel");
 
     // The balances redraw themselves whenever they change, for as long as this screen lives.
     auto& users = UserManager::Instance();
@@ -109,7 +108,13 @@ void MainPanel::Init() {
         lend("CoinImage", CoinImage.Get());
         if (PMDObj) hub->SetAnchor(*this, "PMDObj", PMDObj.Get());
     }
+    // (after the places are lent: a guide resumed at start-up points at the tools at once)
+    if (ctx.IsGuiding()) Show("GuidePanel");
 
+    _goldRoll = CounterRoll::On(GoldText.Get(), true,
+                                [](double gold) { return UIUtil::GoldFormat(PlainNumber(gold)); });
+    _coinRoll = CounterRoll::On(CoinText.Get(), false,
+                                [](double coin) { return std::to_string(std::llround(coin)); });
     RefreshGold(false, 0);
     RefreshCoin(false, 0);
     UIUtil::SetObjectActive(InfoRedPoints.Get(), ctx.User().InfoRedPointIsShow);
@@ -146,16 +151,17 @@ void MainPanel::Update(float dt) {
 // ------------------------------------------------------------------ balances
 
 void MainPanel::RefreshGold(bool isShowTip, double addGold) {
-    if (engine::Label* text = GoldText.Get())
-        text->SetText(UIUtil::GoldFormat(PlainNumber(Ctx().User().Gold)));
+    // A gain counts up as the bills flying to the counter land.
+    if (CounterRoll* roll = _goldRoll.Get()) roll->Show(Ctx().User().Gold, isShowTip && addGold > 0);
     if (!isShowTip) return;
     RefreshGoldGetTip();
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
     Pulse(ParentOf(GoldImage.Get()), GoldImage.Get(), GoldText.Get(),
-          "+" + UIUtil::GoldFormat(PlainNumber(addGold)));
+          std::string("+").append(UIUtil::GoldFormat(PlainNumber(addGold))));
 }
 
 void MainPanel::RefreshCoin(bool isShowTip, double addCoin) {
-    if (engine::Label* text = CoinText.Get()) text->SetText(std::to_string(Ctx().User().Coin));
+    if (CounterRoll* roll = _coinRoll.Get()) roll->Show(Ctx().User().Coin, isShowTip && addCoin > 0);
     if (!isShowTip) return;
     Pulse(ParentOf(CoinImage.Get()), CoinImage.Get(), CoinText.Get(), Rules::CoinGainText(addCoin));
 }
@@ -179,10 +185,21 @@ void MainPanel::Pulse(engine::Node* group, engine::Image* icon, engine::Label* t
         engine::Node* iconCopy = engine::Node::Instantiate(*iconHandle->GetNode(), parent);
         engine::Node* textCopy = engine::Node::Instantiate(*textHandle->GetNode(), parent);
         if (!iconCopy || !textCopy) return;
-        engine::Vec3 at = iconCopy->LocalPosition();
-        iconCopy->SetLocalPosition({at.X + Rules::FloaterOffsetX, at.Y, at.Z});
+        // From the counter's upper edge up, drawn over it: the balance stays readable under it.
+        const engine::Rect counter = parent->LocalRect();
+        const float startY = counter.Y + counter.H;
+        const engine::Vec3 at = iconCopy->LocalPosition();
+        iconCopy->SetLocalScale(Rules::FloaterIconScale);
+        iconCopy->SetLocalPosition({at.X + Rules::FloaterOffsetX, startY, at.Z});
         auto* label = textCopy->GetComponent<engine::Label>();
-        if (label) label->SetText(gain);
+        if (label) {
+            label->SetText(gain);
+            label->Alignment = engine::TextAlign::Left;
+        }
+        const float iconHalf = iconCopy->Size().X * Rules::FloaterIconScale / 2;
+        textCopy->SetLocalPosition(
+            {at.X + Rules::FloaterOffsetX + iconHalf + Rules::FloaterTextGap + textCopy->Size().X / 2, startY,
+             textCopy->LocalPosition().Z});
         engine::Tweens::LocalMoveY(iconCopy, Rules::FloaterRise, Rules::FloaterSeconds)
             .SetEase(engine::Ease::Linear);
         engine::Tweens::LocalMoveY(textCopy, Rules::FloaterRise, Rules::FloaterSeconds)
@@ -369,8 +386,13 @@ void MainPanel::Setting() {
 }
 
 void MainPanel::Info() {
-    UserData& user = Ctx().User();
-    user.InfoRedPointIsShow = false;
+    auto& ctx = Ctx();
+    UserData& user = ctx.User();
+    // Seen once is seen: the dot stays away after a restart, however the game ended.
+    if (user.InfoRedPointIsShow) {
+        user.InfoRedPointIsShow = false;
+        ctx.Save();
+    }
     UIUtil::SetObjectActive(InfoRedPoints.Get(), false);
     Show(user.UserInfo ? "UserInfoSurePanel" : "UserInfoPanel");
 }

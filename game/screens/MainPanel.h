@@ -4,6 +4,7 @@
 // or the level-failed panel.
 #pragma once
 
+#include "game/screens/CounterRoll.h"
 #include "game/screens/ScreenPanel.h"
 
 #include "engine/scene/Handle.h"
@@ -83,6 +84,8 @@ private:
     void Pulse(engine::Node* group, engine::Image* icon, engine::Label* text, std::string gain);
     void Show(const char* panel);
 
+    // The two balances, counted up as the icons flying to them land.
+    engine::Handle<CounterRoll> _goldRoll, _coinRoll;
     float _goldGetTipRemainTime = 0;
     engine::TweenHandle _luckyBoxTween1, _luckyBoxTween2;
     bool _isOpenPMD = false;

@@ -1,8 +1,14 @@
 #include "game/screens/PanelOpeners.h"
 
+#include "engine/resources/Resources.h"
+#include "engine/scene/Template.h"
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
 #include <any>
+#include <filesystem>
+#include <set>
+#include <system_error>
 
 std::map<std::string, PanelOpeners::Entry>& PanelOpeners::Table() {
     static std::map<std::string, Entry> table;  // filled once, at start-up, by the screens
@@ -35,9 +41,30 @@ bool PanelOpeners::Show(const std::string& panel, std::any obj, std::string& err
     return true;
 }
 
+std::vector<std::string> PanelOpeners::Names() {
+    std::set<std::string> names;
+    for (const auto& root : engine::Resources::Roots()) {
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(root / UIManager::PanelPathPrefix, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            const auto& file = it->path();
+            if (file.extension() == ".json" && engine::ComponentRegistry::Has(file.stem().string()))
+                names.insert(file.stem().string());
+        }
+    }
+    return {names.begin(), names.end()};
+}
+
 bool PanelOpeners::Open(const std::string& panel, const std::string& arg, std::string& error) {
     auto it = Table().find(panel);
     if (it != Table().end()) return it->second.Open(arg, error);
+    const auto names = Names();
+    if (std::find(names.begin(), names.end(), panel) == names.end()) {
+        error = "no panel " + panel + "; the panels are:";
+        for (const auto& name : names)
+            error += " " + name;
+        return false;
+    }
     if (!arg.empty()) {
         error = panel + " takes no argument";
         return false;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class PanelOpeners {
 public:
@@ -17,8 +18,12 @@ public:
     // `sample`: an argument that opens the panel as a player typically sees it (for tours).
     static void Add(const std::string& panel, Opener opener, std::string sample = {});
     static std::string SampleArg(const std::string& panel);
-    // A registered opener, or the panel shown with no argument.
+    // A registered opener, or the panel shown with no argument. A name that is no panel is
+    // refused with the list of those that are.
     static bool Open(const std::string& panel, const std::string& arg, std::string& error);
+    // The panels there are: each template of the panels folder whose root is a panel class of
+    // this build (the developers' test panel is not), sorted.
+    static std::vector<std::string> Names();
     // Shows a panel by name with `obj`; false with the reason when the manager refused it.
     static bool Show(const std::string& panel, std::any obj, std::string& error);
 

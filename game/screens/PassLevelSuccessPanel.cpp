@@ -45,7 +45,8 @@ void PassLevelSuccessPanel::OnReported(const std::optional<PassLevelS2CData>& an
     user.CurrentLevelRemoveTimes = 0;
     if (answer) {
         ctx.SetGold(answer->bal);
-        if (auto perTriple = UserManager::ParseDecimal(answer->otherInfo)) user.RemoveGoldGet = *perTriple;
+        if (auto perTriple = UserManager::ParseGold(answer->otherInfo, "the gold per triple", "PassLevel"))
+            user.RemoveGoldGet = *perTriple;
     }
     HidePanel(PanelName);
     ctx.Save();

@@ -4,6 +4,7 @@
 #include "game/screens/GuidePanel.h"
 #include "game/screens/HeZiAddPanel.h"
 #include "game/screens/MainPanel.h"
+#include "game/screens/MainScreenLayout.h"
 #include "game/screens/PanelOpeners.h"
 #include "game/screens/PassLevelFailPanel.h"
 #include "game/screens/PassLevelPanel.h"
@@ -18,6 +19,7 @@
 void RegisterScreenComponents() {
     engine::ComponentRegistry::Register<ScreenHub>("ScreenHub");
     engine::ComponentRegistry::Register<MainPanel>("MainPanel");
+    engine::ComponentRegistry::Register<MainScreenLayout>("MainScreenLayout");
     engine::ComponentRegistry::Register<GuidePanel>("GuidePanel");
     engine::ComponentRegistry::Register<PassLevelSuccessPanel>("PassLevelSuccessPanel");
     engine::ComponentRegistry::Register<RevivePanel>("RevivePanel");

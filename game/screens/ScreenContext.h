@@ -37,8 +37,13 @@ public:
     virtual void AddCoin(int coin) = 0;               // negative to spend; redraws and saves
     virtual void AddGold(float gold) = 0;             // redraws and saves
     virtual void SetGold(std::string_view gold) = 0;  // the service's balance as text; saves
-    virtual bool IsGuiding() = 0;                     // the tutorial is running
-    virtual std::string CountryCode() = 0;            // "IN", "US", ...
+    // An accepted withdrawal paid out `paid`; what the device counted beyond it stays. Saves.
+    virtual void Withdrawn(float paid) {
+        User().Gold = User().Gold > paid ? User().Gold - paid : 0.0f;
+        Save();
+    }
+    virtual bool IsGuiding() = 0;           // the tutorial is running
+    virtual std::string CountryCode() = 0;  // "IN", "US", ...
     // The country's telephone prefix without "+" ("91"); empty where a context has none.
     virtual std::string PhoneAreaNumber() { return {}; }
 
@@ -56,6 +61,12 @@ public:
     virtual void SpecialReward(std::function<void(std::shared_ptr<SpecialRewardS2C>)> done) = 0;
     virtual void SpecialRewardGet(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> done) = 0;
     virtual void GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> done) = 0;
+    // Requests a killed game left unanswered: a withdrawal (GoldGet sends it again) and doubled
+    // claims (sent again here, each answer to `done`). A context without a store keeps none.
+    virtual bool HasKeptWithdrawal() { return false; }
+    virtual void ResendKeptClaims(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> done) {
+        (void)done;
+    }
 
     // ---- the host
     virtual bool IsHideGold() = 0;
@@ -80,6 +91,9 @@ public:
     // shifted for tests), and whether a stamp of it falls on today's date.
     virtual std::int64_t NowSeconds() = 0;
     virtual bool IsToday(std::int64_t stamp) = 0;
+    // Brings the daily coin claims to their day (the service's, which no player can set); true
+    // when the record changed.
+    virtual bool CheckDayCoins() = 0;
     // Runs `action` after `seconds` of game time, whatever is open by then (hold no panel in it).
     virtual void After(float seconds, std::function<void()> action) = 0;
     virtual void PlaySound(const std::string& name) = 0;

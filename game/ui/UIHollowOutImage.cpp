@@ -95,6 +95,60 @@ void UIHollowOutImage::OnPopulateMesh(engine::UiMesh& mesh) {
             previous = point;
         }
     }
+    AddSoftEdge(mesh, r, color);
+}
+
+void UIHollowOutImage::AddSoftEdge(engine::UiMesh& mesh, float r, SDL_Color color) const {
+    const float w = std::fabs(inner_rt.X - inner_lb.X), h = std::fabs(inner_rt.Y - inner_lb.Y);
+    const float feather = std::min(Feather, std::min(w, h) / 2 - 1);
+    if (feather <= 0) return;
+    constexpr float pi = std::numbers::pi_v<float>;
+    // Rings around the hole, from its edge inwards: the rounded outline of the hole (the mask's
+    // colour), then outlines inset by part of the band, fading to clear. An eased fade: most of
+    // the darkening sits near the edge.
+    struct Ring {
+        float Inset, Alpha;
+    };
+    const Ring rings[] = {{0, 1}, {0.3f, 0.45f}, {0.6f, 0.14f}, {1, 0}};
+    const int perCorner = std::max(TriangleNum, 1);
+    // Corners in order around the hole (counter-clockwise): left-bottom, right-bottom, right-top,
+    // left-top, each with the direction towards the hole's inside and the angle its arc starts at.
+    struct Corner {
+        engine::Vec2 Point, Inside;
+        float Start;
+    };
+    const Corner corners[4] = {
+        {inner_lb, {1, 1}, pi},
+        {{inner_rt.X, inner_lb.Y}, {-1, 1}, 3 * pi / 2},
+        {inner_rt, {-1, -1}, 0},
+        {{inner_lb.X, inner_rt.Y}, {1, -1}, pi / 2},
+    };
+    const int loop = 4 * (perCorner + 1);
+    int first = -1;
+    for (const Ring& ring : rings) {
+        const float inset = feather * ring.Inset;
+        const float radius = std::max(r - inset, 0.f);
+        const float reach = inset + radius;  // from the sharp corner to the arc's centre, each way
+        SDL_Color c = color;
+        c.a = static_cast<Uint8>(std::lround(color.a * ring.Alpha));
+        const int start = static_cast<int>(mesh.VertexCount());
+        for (const Corner& corner : corners) {
+            const engine::Vec2 centre{corner.Point.X + corner.Inside.X * reach,
+                                      corner.Point.Y + corner.Inside.Y * reach};
+            for (int k = 0; k <= perCorner; ++k) {
+                const float a =
+                    corner.Start + (pi / 2) * static_cast<float>(k) / static_cast<float>(perCorner);
+                mesh.AddVertex({centre.X + radius * std::cos(a), centre.Y + radius * std::sin(a)}, c);
+            }
+        }
+        if (first >= 0)
+            for (int i = 0; i < loop; ++i) {
+                const int j = (i + 1) % loop;
+                mesh.AddTriangle(first + i, first + j, start + i);
+                mesh.AddTriangle(first + j, start + j, start + i);
+            }
+        first = start;
+    }
 }
 
 void UIHollowOutImage::Load(const nlohmann::json& j) {
@@ -103,6 +157,7 @@ void UIHollowOutImage::Load(const nlohmann::json& j) {
     TriangleNum = j.value("TriangleNum", TriangleNum);
     realtimeRefresh = j.value("realtimeRefresh", realtimeRefresh);
     ShowHollowOut = j.value("ShowHollowOut", ShowHollowOut);
+    Feather = j.value("Feather", Feather);
 }
 
 void UIHollowOutImage::BindRefs(const engine::TemplateRefs& refs) {

@@ -16,6 +16,9 @@ public:
     engine::Vec2 outer_rt, outer_lb;           // this node's rectangle
     bool realtimeRefresh = false;              // follow the hole every frame
     bool ShowHollowOut = true;                 // false: the whole rectangle, no hole
+    // A soft edge: inside the hole, a band this wide (UI units) fades from the mask's colour at
+    // the edge to clear, following the rounded corners. 0 (the default) keeps the edge sharp.
+    float Feather = 0;
 
     // The hole's and the own rectangle's corners in local space (nothing without a hole node).
     void CalcBounds();
@@ -29,4 +32,7 @@ public:
 
 protected:
     void OnPopulateMesh(engine::UiMesh& mesh) override;
+
+private:
+    void AddSoftEdge(engine::UiMesh& mesh, float cornerRadius, SDL_Color color) const;
 };

@@ -38,11 +38,12 @@ engine::Vec2 BurstDirection() {
 // The main screen's icon mapped to `field` in its template ("GoldImage", "CoinImage").
 engine::Node* MainPanelIcon(BasePanel& mainPanel, const char* field) {
     engine::TemplateRefs refs(mainPanel);
-    return refs.Has(field) ? refs.GetNode(field) : nullptr;
+    return refs.Find<engine::Node>(field);
 }
 
-void Fly(engine::Node* from, engine::Node* icon, engine::Node* layer, float scale, float iconScale,
-         int count) {
+void Fly(engine::Node* from, engine::Node* icon, engine::Node* layer, float scale, float iconScale, int count,
+         bool gold) {
+    UIUtil::IconsLaunched().Emit(gold, count);
     const engine::Vec3 target = icon->WorldPosition();
     for (int i = 0; i < count; ++i) {
         const engine::Vec2 direction = BurstDirection();
@@ -56,8 +57,9 @@ void Fly(engine::Node* from, engine::Node* icon, engine::Node* layer, float scal
         engine::Handle<engine::Node> handle(copy);
         engine::Tweens::Move(copy, target, UIUtil::FlySeconds)
             .SetDelay(UIUtil::FlyDelaySeconds + UIUtil::FlyStaggerSeconds * static_cast<float>(i))
-            .OnComplete([handle] {
+            .OnComplete([handle, gold] {
                 if (handle) handle->Destroy();
+                UIUtil::IconLanded().Emit(gold);
             });
     }
 }
@@ -97,12 +99,22 @@ void UIUtil::FlyCoin(engine::Node* gold, engine::Node* coin, float scale, bool i
     }
     if (gold) {
         if (engine::Node* icon = MainPanelIcon(*mainPanel, "GoldImage"))
-            Fly(gold, icon, layer, scale, scale, count);
+            Fly(gold, icon, layer, scale, scale, count, true);
     }
     if (coin) {
         if (engine::Node* icon = MainPanelIcon(*mainPanel, "CoinImage"))
-            Fly(coin, icon, layer, scale, scale * 1.2f, count);
+            Fly(coin, icon, layer, scale, scale * 1.2f, count, false);
     }
+}
+
+engine::Signal<bool, int>& UIUtil::IconsLaunched() {
+    static engine::Signal<bool, int> signal;
+    return signal;
+}
+
+engine::Signal<bool>& UIUtil::IconLanded() {
+    static engine::Signal<bool> signal;
+    return signal;
 }
 
 void UIUtil::SetGray(engine::Node* go, bool isGray) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/render/Sprite.h"
+#include "engine/scene/Signal.h"
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,10 @@ public:
     // counter, and as many coin icons from `coin` to its coin counter. The main screen must be open.
     static void FlyCoin(engine::Node* gold, engine::Node* coin, float scale = 1.0f, bool isPlayAudio = true,
                         int count = 8);
+    // Those icons as they go: how many set off for the gold counter (true) or the coin counter,
+    // and each one's arrival, so that a counter can count up as they land.
+    static engine::Signal<bool, int>& IconsLaunched();
+    static engine::Signal<bool>& IconLanded();
     // Every picture of `go` and of its active descendants drawn grey, or normally again.
     static void SetGray(engine::Node* go, bool isGray);
     // The display text of a gold amount ("1234.5") in the culture of `countryLanguageCode`, or,

@@ -80,6 +80,78 @@ nlohmann::json Automation::Settle(double maxSeconds) {
     }
 }
 
+nlohmann::json Automation::Until(const std::string& condition) {
+    std::istringstream in(condition);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    // Every condition is at least two words; a number after them is the bound.
+    double bound = 10;
+    if (words.size() > 2) {
+        double v = 0;
+        if (ParseFloat(words.back(), v)) {
+            if (v <= 0 || v > 36000) return Fail("until: the bound is seconds from 0 to 36000");
+            bound = v;
+            words.pop_back();
+        }
+    }
+    auto part = [this](const char* name) {
+        auto it = _parts.find(name);
+        return it == _parts.end() ? nlohmann::json(nullptr) : it->second();
+    };
+    std::function<bool()> holds;
+    std::string what;
+    if (words.size() >= 2 && words.size() <= 3 && words[0] == "panel" &&
+        (words.size() == 2 || words[2] == "open" || words[2] == "closed")) {
+        const std::string name = words[1];
+        const bool open = words.size() == 2 || words[2] == "open";
+        what = "panel " + name + (open ? " open" : " closed");
+        holds = [part, name, open] {
+            const nlohmann::json panels = part("panels");
+            const nlohmann::json list =
+                panels.is_object() ? panels.value("open", nlohmann::json::array()) : nlohmann::json::array();
+            const bool isOpen = std::find(list.begin(), list.end(), name) != list.end();
+            return isOpen == open;
+        };
+    } else if (words.size() == 2 && (words[0] == "tip" || words[0] == "level")) {
+        double v = 0;
+        if (!ParseFloat(words[1], v) || v != std::floor(v) || std::fabs(v) > 1e9)
+            return Fail("until " + words[0] + " needs a whole number");
+        const int id = static_cast<int>(v);
+        what = words[0] + " " + words[1];
+        if (words[0] == "tip") {
+            holds = [part, id] {
+                const nlohmann::json panels = part("panels");
+                if (!panels.is_object()) return false;
+                for (const auto& tip : panels.value("popTips", nlohmann::json::array()))
+                    if (tip.value("id", -1) == id) return true;
+                return false;
+            };
+        } else {
+            holds = [part, id] {
+                const nlohmann::json board = part("board");
+                return board.is_object() && board.value("level", -1) == id;
+            };
+        }
+    } else {
+        return Fail("until takes panel NAME [open|closed], tip ID or level N, then at most SECONDS");
+    }
+    const int most = static_cast<int>(std::ceil(bound * 60 - 1e-6));
+    int frames = 0;
+    while (!holds()) {
+        if (frames >= most) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", bound);
+            nlohmann::json answer = Fail(what + ": not so after " + seconds + " s of game time");
+            answer["frames"] = frames;
+            return answer;
+        }
+        if (_hooks.RunFrames) _hooks.RunFrames(1);
+        ++frames;
+    }
+    return {{"ok", true}, {"frames", frames}, {"time", engine::Time::TimeSinceStart()}};
+}
+
 nlohmann::json Automation::Tap(float x, float y) {
     auto& events = engine::EventSystem::Instance();
     engine::Node* hit = events.HitTest({x, y});
@@ -137,19 +209,37 @@ std::string Automation::Execute(const std::string& rawLine) {
                 engine::Rect r = ScreenRect(*n);
                 answer = Tap(r.X + r.W / 2, r.Y + r.H / 2);
             }
-        } else if (cmd == "tapcell") {
+        } else if (cmd == "tapcell" || cmd == "findcell") {
             double v = -1;
             engine::Node* n = nullptr;
             if (ParseFloat(rest, v) && v >= 0 && v < 1e6) {
                 if (_hooks.CellNode) n = _hooks.CellNode(static_cast<int>(v));
             }
-            if (!n)
+            if (!n) {
                 answer = Fail("no board cell " + rest);
-            else if (!n->ActiveInHierarchy())
+            } else if (cmd == "findcell") {
+                engine::Rect r = ScreenRect(*n);
+                answer = {{"ok", true},        {"active", n->ActiveInHierarchy()},
+                          {"name", n->Name()}, {"x", r.X},
+                          {"y", r.Y},          {"w", r.W},
+                          {"h", r.H}};
+            } else if (!n->ActiveInHierarchy()) {
                 answer = Fail("cell is not shown: " + rest);
-            else {
+            } else {
                 engine::Rect r = ScreenRect(*n);
                 answer = Tap(r.X + r.W / 2, r.Y + r.H / 2);
+            }
+        } else if (cmd == "hit") {
+            std::istringstream in(rest);
+            std::string xs, ys;
+            in >> xs >> ys;
+            double x, y;
+            if (!ParseFloat(xs, x) || !ParseFloat(ys, y)) {
+                answer = Fail("hit needs X Y");
+            } else {
+                engine::Node* hit =
+                    engine::EventSystem::Instance().HitTest({static_cast<float>(x), static_cast<float>(y)});
+                answer = {{"ok", true}, {"hit", hit ? nlohmann::json(hit->Name()) : nlohmann::json(nullptr)}};
             }
         } else if (cmd == "tapxy") {
             std::istringstream in(rest);
@@ -185,6 +275,14 @@ std::string Automation::Execute(const std::string& rawLine) {
                 TimeUtils::ShiftClock(std::chrono::seconds(static_cast<long long>(v)));
                 answer = {{"ok", true}, {"now", TimeUtils::Instance().TimeSeconds()}};
             }
+        } else if (cmd == "serviceclock") {
+            double v = 0;
+            if (!ParseFloat(rest, v) || std::fabs(v) > 1e9)
+                answer = Fail("serviceclock needs seconds");
+            else if (!_hooks.ShiftServiceClock || !_hooks.ShiftServiceClock(static_cast<long long>(v)))
+                answer = Fail("no embedded service to move the clock of");
+            else
+                answer = {{"ok", true}};
         } else if (cmd == "state") {
             nlohmann::json s = nlohmann::json::object();
             for (auto& [name, part] : _parts)
@@ -199,17 +297,22 @@ std::string Automation::Execute(const std::string& rawLine) {
                 answer = Fail("settle takes a number of seconds up to 600");
             else
                 answer = Settle(v);
+        } else if (cmd == "until") {
+            answer = Until(rest);
         } else if (cmd == "show") {
             std::string panel = rest.substr(0, rest.find(' '));
             std::string arg = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
-            std::string error = "no panel opener";
+            std::string message;
             if (panel.empty()) {
                 answer = Fail("show needs a panel name");
-            } else if (_hooks.ShowPanel && _hooks.ShowPanel(panel, arg, error)) {
+            } else if (!_hooks.ShowPanel) {
+                answer = Fail("no panel opener");
+            } else if (_hooks.ShowPanel(panel, arg, message)) {
                 if (_hooks.RunFrames) _hooks.RunFrames(1);
                 answer = {{"ok", true}, {"panel", panel}};
+                if (!message.empty()) answer["note"] = message;
             } else {
-                answer = Fail(error);
+                answer = Fail(message);
             }
         } else if (cmd == "screenshot") {
             if (rest.empty())
@@ -218,6 +321,8 @@ std::string Automation::Execute(const std::string& rawLine) {
                 answer = {{"ok", true}, {"file", rest}};
             else
                 answer = Fail("cannot write " + rest);
+        } else if (cmd == "draw") {
+            answer = _hooks.Draw && _hooks.Draw() ? nlohmann::json{{"ok", true}} : Fail("cannot draw");
         } else if (cmd == "quit") {
             _quit = true;
             if (_hooks.Quit) _hooks.Quit();

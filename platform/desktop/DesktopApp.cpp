@@ -20,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -105,8 +106,11 @@ int RunDesktop(int argc, char** argv) {
 
     // The embedded game service, unless a service address was given.
     service::GameService embedded;
+    // The embedded service keeps real time; only the automation's "serviceclock" moves it.
+    auto serviceShift = std::make_shared<std::atomic<long long>>(0);
     if (opt.ServiceUrl.empty()) {
         service::GameService::Options so;
+        so.Clock = [serviceShift] { return static_cast<int64_t>(std::time(nullptr)) + serviceShift->load(); };
         so.Port = 0;
         so.DbPath = (opt.DataDir / "service.db").string();
         if (!opt.ServiceEconomy.empty()) {
@@ -143,7 +147,8 @@ int RunDesktop(int argc, char** argv) {
     engine::RegisterUiComponents();
     game::RegisterGameComponents();
     DesktopHostSetup host = SetUpDesktopHost(opt);
-    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes, opt.HideGold});
+    game::ConfigureGame({opt.DataDir, opt.ServiceUrl, opt.CaFile, opt.MaxAnswerBytes, opt.HideGold,
+                         opt.ServiceTimeoutSeconds});
     session->Start(screenW, screenH, host);
     if (!game::LoadMainScene()) return 1;
 
@@ -162,11 +167,20 @@ int RunDesktop(int argc, char** argv) {
             render();
             return renderer && renderer->SaveScreenshot(file);
         },
+        [&] {
+            render();
+            return renderer != nullptr;
+        },
         [&](const std::string& json) { return host.Deliver && host.Deliver(json); },
         [&](const std::string& text) { TypeText(text); },
         [&] { quit = true; },
     });
     WireGameAutomation(automation, host);
+    if (embedded.IsRunning())
+        automation.Wiring().ShiftServiceClock = [serviceShift](long long seconds) {
+            *serviceShift += seconds;
+            return true;
+        };
 
     // Never freed: its thread sleeps in getline and may wake (stdin closed) after this returns.
     static CommandReader& reader = *new CommandReader;

@@ -7,15 +7,17 @@
 #include "platform/desktop/Automation.h"
 #include "platform/desktop/DesktopOptions.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
+#include <thread>
 
 #ifndef SHELFMATCH_VERSION_CODE
 #error "SHELFMATCH_VERSION_CODE comes from the build (platform/desktop/CMakeLists.txt)"
@@ -222,42 +224,21 @@ bool OpenAddress(const std::string& opener, const std::string& address) {
         engine::Log::Error("DesktopHost: not opening \"" + address + "\": only http(s) addresses are opened");
         return false;
     }
-    // Resolve the program before forking: the child only calls exec and _exit.
-    std::string program;
-    if (opener.find('/') != std::string::npos) {
-        program = opener;
-    } else if (const char* path = std::getenv("PATH")) {
-        std::stringstream dirs(path);
-        std::string dir;
-        while (std::getline(dirs, dir, ':')) {
-            auto candidate = (dir.empty() ? std::filesystem::path(".") : std::filesystem::path(dir)) / opener;
-            if (::access(candidate.c_str(), X_OK) == 0) {
-                program = candidate.string();
-                break;
-            }
-        }
-    }
-    if (program.empty()) {
-        engine::Log::Error("DesktopHost: cannot open " + address + ": no " + opener + " in PATH");
+    // posix_spawnp looks the opener up in PATH and starts it directly: nothing runs in a forked
+    // copy of this (threaded) process before the opener's own code.
+    std::string program = opener;
+    std::string target = address;
+    char* argv[] = {program.data(), target.data(), nullptr};
+    pid_t child = 0;
+    const int rc = ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        engine::Log::Error("DesktopHost: cannot open " + address + " with " + opener + ": " +
+                           std::strerror(rc));
         return false;
     }
-    std::vector<char*> argv = {const_cast<char*>(opener.c_str()), const_cast<char*>(address.c_str()),
-                               nullptr};
-    pid_t child = ::fork();
-    if (child < 0) {
-        engine::Log::Error("DesktopHost: cannot open " + address + ": fork failed");
-        return false;
-    }
-    if (child == 0) {
-        // The grandchild runs the opener; the child leaves at once so nothing is left to reap.
-        if (::fork() == 0) {
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    // Reap the opener when it ends so that it leaves no zombie behind; a browser it starts may
+    // outlive it and this game alike.
+    std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
     engine::Log::Dev("DesktopHost: opened " + address + " with " + program);
     return true;
 }

@@ -90,8 +90,8 @@ private:
     void OnVideoEnd(VideoKind kind, VideoOverlay::End how);
 };
 
-// Opens an http(s) address with the desktop's opener program: forked and executed directly
-// with the address as its one argument (no shell). False with one error line when the address
+// Opens an http(s) address with the desktop's opener program: spawned directly with the
+// address as its one argument (no shell). False with one error line when the address
 // is not http(s) or the opener cannot be found.
 bool OpenAddress(const std::string& opener, const std::string& address);
 

@@ -61,6 +61,15 @@ void ReadSettingsFile(const std::filesystem::path& file, DesktopOptions& o) {
         o.VideoSeconds = it->get<double>();
     if (auto it = j.find("maxAnswerBytes"); it != j.end() && it->is_number_unsigned())
         o.MaxAnswerBytes = it->get<std::size_t>();
+    if (auto it = j.find("serviceTimeoutSeconds"); it != j.end() && it->is_number()) {
+        const double seconds = it->get<double>();
+        if (seconds > 0 && seconds <= 600)
+            o.ServiceTimeoutSeconds = seconds;
+        else
+            engine::Log::Error("Settings file " + file.string() +
+                               ": serviceTimeoutSeconds must lie above 0 and "
+                               "at most 600; using the default");
+    }
 }
 }  // namespace
 
@@ -142,6 +151,7 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
         }
     }
     o = cli;
+    if (o.Help) return true;  // the usage only: no data folder made or read
     if (o.DataDir.empty()) o.DataDir = DefaultDataDir();
     std::error_code ec;
     std::filesystem::create_directories(o.DataDir, ec);
@@ -155,6 +165,7 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
     o.Ara = fromFile.Ara;
     o.OpenStoreOnReview = fromFile.OpenStoreOnReview;
     o.MaxAnswerBytes = fromFile.MaxAnswerBytes;
+    o.ServiceTimeoutSeconds = fromFile.ServiceTimeoutSeconds;
     return true;
 }
 

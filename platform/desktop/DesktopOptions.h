@@ -30,6 +30,7 @@ struct DesktopOptions {
     int Width = 540, Height = 960;          // window size in screen pixels
     int Frames = 600;                       // headless without automation: frames to run
     std::size_t MaxAnswerBytes = 0;         // longest service answer taken; 0 = the default, 1 MiB
+    double ServiceTimeoutSeconds = 0;       // one attempt's limit with the service; 0 = the default, 10 s
     std::filesystem::path RecordFile;       // --record: write the session there (Replay.h)
     std::filesystem::path ReplayFile;       // --replay: play that recording back headless
     bool HideGold = false;                  // the game in gold-hidden mode from its start

@@ -7,6 +7,7 @@
 #include "game/host/SdkManager.h"
 #include "game/rewards/WinnersState.h"
 #include "game/screens/PanelOpeners.h"
+#include "game/ui/UIManager.h"
 
 #include <memory>
 
@@ -41,8 +42,13 @@ void WireGameAutomation(Automation& automation, const DesktopHostSetup& host) {
     // the game), a video that will report, the start-up routine.
     auto busy = host.Busy;
     hooks.Pending = [busy] { return GameState::Pending(busy && busy()); };
-    hooks.ShowPanel = [](const std::string& panel, const std::string& arg, std::string& error) {
-        return PanelOpeners::Open(panel, arg, error);
+    hooks.ShowPanel = [](const std::string& panel, const std::string& arg, std::string& message) {
+        if (!PanelOpeners::Open(panel, arg, message)) return false;
+        // A new player's tutorial draws its hand and bubble over every panel.
+        UIManager* ui = UIManager::Instance();
+        if (panel != "GuidePanel" && ui && ui->IsOpen("GuidePanel"))
+            message = "the tutorial (GuidePanel) is drawn over " + panel;
+        return true;
     };
 
     if (host.State) automation.AddStatePart("host", host.State);

@@ -43,6 +43,8 @@ template <class S, class V> void VisitEconomy(S& s, V&& visit) {
     visit("TripleBurst", s.TripleBurst);
     visit("LevelsPerSecond", s.LevelsPerSecond);
     visit("LevelBurst", s.LevelBurst);
+    visit("RememberedRequests", s.RememberedRequests);
+    visit("RememberedRequestSeconds", s.RememberedRequestSeconds);
     visit("RefuseReusedSignCode", s.RefuseReusedSignCode);
     visit("RememberedSignCodes", s.RememberedSignCodes);
     visit("RankingSize", s.RankingSize);
@@ -148,6 +150,10 @@ bool EconomySettings::Validate(std::string& error) const {
     for (double rate : {TriplesPerSecond, LevelsPerSecond})
         if (rate != 0 && (rate < 1e-4 || rate > 1e6))
             return bad("TriplesPerSecond and LevelsPerSecond must be 0 or lie between 0.0001 and 1e6");
+    if (RememberedRequests < 1 || RememberedRequests > 256)
+        return bad("RememberedRequests must lie between 1 and 256");
+    if (RememberedRequestSeconds < 60 || RememberedRequestSeconds > 366 * 86400)
+        return bad("RememberedRequestSeconds must lie between 60 and 31622400");
     if (RememberedSignCodes < 1 || RememberedSignCodes > 100000)
         return bad("RememberedSignCodes must lie between 1 and 100000");
     if (RankingSize < 0 || RankingSize > 100) return bad("RankingSize must lie between 0 and 100");
@@ -156,11 +162,15 @@ bool EconomySettings::Validate(std::string& error) const {
         return bad("WinnerLinesPerAnswer must lie between 0 and 60");
     if (WinnerRecentHours < 0 || WinnerRecentHours > 24 * 365)
         return bad("WinnerRecentHours must lie between 0 and 8760");
-    return true;
+    return Payouts.Validate(error);
 }
 
 bool EconomySettings::FromJsonText(std::string_view text, EconomySettings& out, std::string& error) {
     error.clear();
+    if (text.find('\0') != std::string_view::npos) {  // the JSON reader would stop there
+        error = "the settings hold a NUL byte";
+        return false;
+    }
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         error = "the settings are not one JSON object";
@@ -170,16 +180,23 @@ bool EconomySettings::FromJsonText(std::string_view text, EconomySettings& out, 
     Reader top(root, error, "");
     VisitEconomy(next, top);
     top.Known.insert("Config");
+    top.Known.insert("Payouts");
     if (!error.empty() || Unknown(root, top.Known, "", error)) return false;
-    if (auto it = root.find("Config"); it != root.end()) {
+    auto nested = [&](const char* name, auto&& visit) {
+        auto it = root.find(name);
+        if (it == root.end()) return true;
+        std::string prefix = std::string(name) + ".";
         if (!it->is_object()) {
-            error = "Config must be an object";
+            error = std::string(name) + " must be an object";
             return false;
         }
-        Reader config(*it, error, "Config.");
-        VisitConfig(next.Config, config);
-        if (!error.empty() || Unknown(*it, config.Known, "Config.", error)) return false;
-    }
+        Reader reader(*it, error, prefix);
+        visit(reader);
+        return error.empty() && !Unknown(*it, reader.Known, prefix, error);
+    };
+    if (!nested("Config", [&](Reader& r) { VisitConfig(next.Config, r); }) ||
+        !nested("Payouts", [&](Reader& r) { PayoutRules::Visit(next.Payouts, r); }))
+        return false;
     if (!next.Validate(error)) return false;
     out = std::move(next);
     return true;
@@ -195,6 +212,9 @@ std::string EconomySettings::ToJsonText() const {
     Json root = Json::object();
     root["Config"] = ConfigAnswer();
     VisitEconomy(*this, [&](const char* name, const auto& value) { root[name] = value; });
+    Json payouts = Json::object();
+    PayoutRules::Visit(Payouts, [&](const char* name, const auto& value) { payouts[name] = value; });
+    root["Payouts"] = std::move(payouts);
     return root.dump(2);
 }
 

@@ -4,6 +4,8 @@
 // may override any of them from a JSON file whose keys are the field names below.
 #pragma once
 
+#include "service/src/PayoutRules.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -52,10 +54,16 @@ struct EconomySettings {
     int32_t TripleBurst = 1000;     // triples creditable at once after a pause (and at the start)
     double LevelsPerSecond = 0.1;   // level bonuses payable per elapsed second; 0 = no bound
     int32_t LevelBurst = 30;        // level bonuses payable at once
-    // A sign-code the player already sent is refused (ERR-SIGN): the host makes a fresh one for
-    // every attempt, so a repeat is a replayed request. Off only for hosts that reuse their code.
-    bool RefuseReusedSignCode = true;
-    int32_t RememberedSignCodes = 256;  // per player: the last this many codes are remembered
+    // A request sent again under its "request-id" (a retry, a resend after a lost answer or a
+    // restart) gets the answer it got the first time: the answers of each player's last
+    // RememberedRequests requests are kept, none older than RememberedRequestSeconds.
+    int32_t RememberedRequests = 16;                // per player
+    int32_t RememberedRequestSeconds = 30 * 86400;  // = 30 days
+    // Refuse a sign-code the player already sent (ERR-SIGN). Off by default: the documents let a
+    // host hand out any marker code, even the same one every time, and repeats are recognised by
+    // their request-id; forged volume is bounded by the report allowances.
+    bool RefuseReusedSignCode = false;
+    int32_t RememberedSignCodes = 256;  // per player, when the check is on: the last this many
 
     // Ranking: real players by gold earned, among made-up rivals whose figures grow with time.
     int32_t RankingSize = 20;  // entries in the ranking answer
@@ -67,12 +75,15 @@ struct EconomySettings {
     double WinnerGoldMax = 600.0;
     int32_t WinnerRecentHours = 24;  // real withdrawals appear in the lines for this long
 
+    // Which withdrawals are paid at once and which wait for a person (the "Payouts" object).
+    PayoutRules Payouts;
+
     // Checks every value against its allowed range; the first problem goes to `error`.
     bool Validate(std::string& error) const;
 
     // Reads a settings file: any subset of the fields above (the configuration values inside a
-    // "Config" object). Unknown keys and wrong types are errors, so a typo never goes unnoticed.
-    // `out` keeps its values for keys the text does not name.
+    // "Config" object, the payout rules inside a "Payouts" object). Unknown keys and wrong types are errors,
+    // so a typo never goes unnoticed. `out` keeps its values for keys the text does not name.
     static bool FromJsonText(std::string_view text, EconomySettings& out, std::string& error);
 
     // The configuration answer: every configuration value under its wire name, in wire order.

@@ -44,6 +44,10 @@ struct Connection {
     bool Dispatched = false;  // a worker has it; the loop leaves it alone
     size_t RequestBytes = 0;  // the dispatched request's length at the front of In
     bool CloseAfter = false;
+    std::string Out;    // an answer the client has not taken whole yet (the loop writes it)
+    size_t OutAt = 0;   // how much of Out is written
+    int64_t Taken = 0;  // ms: when the client last took some of Out
+    bool Keep = false;  // read the next request once Out is written
     std::string PeerIp, LocalIp;
     int PeerPort = 0, LocalPort = 0;
 };
@@ -105,6 +109,24 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// A header name is a token (RFC 9110): no spaces, no separators, no control characters.
+bool IsToken(std::string_view name) {
+    static constexpr std::string_view Extra = "!#$%&'*+-.^_`|~";
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || Extra.find(ch) != std::string_view::npos;
+    });
+}
+
+// Line ends are CR LF and nothing else: a bare LF or CR would split the head differently here and
+// in the parser that reads it later, which lets one request hide another.
+bool HasBareLineEnd(std::string_view head) {
+    for (size_t i = 0; i < head.size(); ++i) {
+        if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) return true;
+        if (head[i] == '\r' && i + 1 < head.size() && head[i + 1] != '\n') return true;
+    }
+    return false;
+}
+
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
@@ -118,7 +140,7 @@ std::string_view Trim(std::string_view text) {
 struct FrontDoor::Impl {
     struct Handback {
         Connection* Conn;
-        bool Keep;
+        bool Keep;  // read the next request (once the answer is written, when some of it waits)
     };
 
     Options Opt;
@@ -137,7 +159,8 @@ struct FrontDoor::Impl {
     std::vector<Handback> Returned;  // answered, back to the loop
     bool Stopping = false;
     bool WorkersEnd = false;
-    int InHand = 0;  // dispatched and not yet handed back (the loop's count)
+    int InHand = 0;   // dispatched and not yet handed back (the loop's count)
+    int Writing = 0;  // connections whose answer the loop is still writing
 
     std::thread Loop;
     std::vector<std::thread> Workers;
@@ -154,6 +177,7 @@ struct FrontDoor::Impl {
 
     void Close(Connection* c) {
         int fd = c->Fd;
+        if (!c->Out.empty()) --Writing;
         if (!c->Dispatched) epoll_ctl(Epoll, EPOLL_CTL_DEL, fd, nullptr);
         if (c->Tls) {
             SSL_shutdown(c->Tls);  // one try, never waits
@@ -190,7 +214,10 @@ struct FrontDoor::Impl {
 
     // Hands the request at the front of the buffer to a worker once it is whole.
     void Examine(Connection* c) {
+        if (c->Dispatched || !c->Out.empty()) return;  // one request at a time: the answer first
         size_t headEnd = c->In.find("\r\n\r\n");
+        std::string_view seen(c->In.data(), headEnd == std::string::npos ? c->In.size() : headEnd);
+        if (HasBareLineEnd(seen)) return Refuse(c, 400);
         if (headEnd == std::string::npos) {
             if (c->In.size() > Opt.MaxHeadBytes) Refuse(c, 431);
             return;
@@ -207,9 +234,16 @@ struct FrontDoor::Impl {
             std::string_view line = head.substr(
                 lineStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
             lineStart = lineEnd;
+            // Folded lines (a line starting with a space), a name with a space before its colon,
+            // a line that is no header at all, control characters in a value: all 400, as HTTP/1.1
+            // asks of a server, so no two readers of this head can see different headers.
             size_t colon = line.find(':');
-            if (colon == std::string_view::npos) continue;
+            if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) return Refuse(c, 400);
             std::string_view name = line.substr(0, colon), value = Trim(line.substr(colon + 1));
+            if (std::any_of(value.begin(), value.end(), [](char ch) {
+                    return (static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7f;
+                }))
+                return Refuse(c, 400);
             // Bodies come with a length: the game never sends chunked requests.
             if (SameName(name, "Transfer-Encoding")) return Refuse(c, 411);
             if (!SameName(name, "Content-Length")) continue;
@@ -323,10 +357,25 @@ struct FrontDoor::Impl {
         return true;
     }
 
+    // An answer being written is dropped when the client has taken none of it for the write
+    // time, or has not taken it whole within the write time plus a millisecond per
+    // SlowestBytesPerMs bytes: a phone on a slow network takes the browser game's megabytes at
+    // tens of kilobytes a second, and a client that stops reading still goes after the write time.
+    bool Untaken(const Connection& c, int64_t now) const {
+        const int64_t whole =
+            Opt.WriteMs + int64_t(c.Out.size() / size_t(std::max(1, Opt.SlowestBytesPerMs)));
+        return now - c.Taken > Opt.WriteMs || now - c.Since > whole;
+    }
+
     void CheckDeadlines(int64_t now) {
         std::vector<Connection*> late, idle;
+        std::vector<Connection*> untaken;
         for (auto& [fd, c] : Open) {
             if (c->Dispatched) continue;
+            if (!c->Out.empty()) {
+                if (Untaken(*c, now)) untaken.push_back(c.get());
+                continue;
+            }
             bool reading = !c->In.empty() || (c->Tls && !c->Handshaken);
             if (reading && now - c->Since > Opt.RequestMs) late.push_back(c.get());
             if (!reading && now - c->Since > Opt.IdleMs) idle.push_back(c.get());
@@ -337,6 +386,10 @@ struct FrontDoor::Impl {
         }
         for (Connection* c : idle)
             Close(c);
+        for (Connection* c : untaken) {
+            Cut.fetch_add(1);
+            Close(c);
+        }
         if (!Accepting && now >= ResumeAcceptAt && Listen >= 0) {
             epoll_event event{};
             event.events = EPOLLIN;
@@ -356,14 +409,75 @@ struct FrontDoor::Impl {
             --InHand;
             Connection* c = h.Conn;
             c->Dispatched = false;
-            if (!h.Keep || stopping) {
-                Close(c);
+            c->Keep = h.Keep && !stopping;
+            c->Since = c->Taken = NowMs();
+            if (!c->Out.empty()) {
+                // The client has not taken the whole answer: the loop writes the rest when it can,
+                // within the write deadline, and no worker waits for it.
+                ++Writing;
+                Watch(*c, EPOLLOUT, EPOLL_CTL_ADD);
                 continue;
             }
-            c->Since = NowMs();
-            Watch(*c, EPOLLIN, EPOLL_CTL_ADD);
-            if (!c->In.empty()) Examine(c);  // the next request came along with the last one
+            Resume(c, EPOLL_CTL_ADD);
         }
+    }
+
+    // After an answer is written whole: the next request, or the end of the connection. `op`
+    // adds the read watch (a connection back from a worker) or changes the write watch into it.
+    void Resume(Connection* c, int op) {
+        if (!c->Keep) return Close(c);
+        c->Since = NowMs();
+        Watch(*c, EPOLLIN, op);
+        if (!c->In.empty()) Examine(c);  // the next request came along with the last one
+    }
+
+    // Writes what the socket takes now; true once the whole answer is out. False with `failed`
+    // set when the connection broke.
+    static bool WriteSome(Connection& c, bool& failed, short& waitFor) {
+        failed = false;
+        waitFor = POLLOUT;
+        while (c.OutAt < c.Out.size()) {
+            if (c.Tls) {
+                int n = SSL_write(c.Tls, c.Out.data() + c.OutAt, static_cast<int>(c.Out.size() - c.OutAt));
+                if (n > 0) {
+                    c.OutAt += size_t(n);
+                    continue;
+                }
+                int why = SSL_get_error(c.Tls, n);
+                if (why == SSL_ERROR_WANT_READ) {
+                    waitFor = POLLIN;
+                    return false;
+                }
+                failed = why != SSL_ERROR_WANT_WRITE;
+                return false;
+            }
+            ssize_t n =
+                ::send(c.Fd, c.Out.data() + c.OutAt, c.Out.size() - c.OutAt, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                c.OutAt += size_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            failed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            return false;
+        }
+        c.Out.clear();
+        c.OutAt = 0;
+        return true;
+    }
+
+    void OnWritable(Connection* c) {
+        bool failed = false;
+        short waitFor = POLLOUT;
+        const size_t before = c->OutAt;
+        const bool whole = WriteSome(*c, failed, waitFor);
+        if (c->OutAt != before) c->Taken = NowMs();
+        if (whole) {
+            --Writing;
+            return Resume(c, EPOLL_CTL_MOD);
+        }
+        if (failed) return Close(c);
+        Watch(*c, waitFor == POLLIN ? EPOLLIN : EPOLLOUT, EPOLL_CTL_MOD);
     }
 
     void RunLoop() {
@@ -384,9 +498,11 @@ struct FrontDoor::Impl {
                     (void)!::read(Wake, &count, sizeof count);
                 } else if (fd == Listen) {
                     if (!stopping) AcceptAll();
-                } else if (auto it = Open.find(fd);
-                           it != Open.end() && !it->second->Dispatched && !stopping) {
-                    OnReadable(it->second.get());
+                } else if (auto it = Open.find(fd); it != Open.end() && !it->second->Dispatched) {
+                    if (!it->second->Out.empty())
+                        OnWritable(it->second.get());  // answers in hand are finished while stopping too
+                    else if (!stopping)
+                        OnReadable(it->second.get());
                 }
             }
             TakeReturned(stopping);
@@ -398,11 +514,11 @@ struct FrontDoor::Impl {
                 closedDoor = true;
                 std::vector<Connection*> waiting;
                 for (auto& [fd, c] : Open)
-                    if (!c->Dispatched) waiting.push_back(c.get());
+                    if (!c->Dispatched && c->Out.empty()) waiting.push_back(c.get());
                 for (Connection* c : waiting)
                     Close(c);
             }
-            if (stopping && InHand == 0) break;
+            if (stopping && InHand == 0 && Writing == 0) break;
             int64_t now = NowMs();
             if (now - lastCheck >= 50) {
                 CheckDeadlines(now);
@@ -414,43 +530,6 @@ struct FrontDoor::Impl {
             rest.push_back(c.get());
         for (Connection* c : rest)
             Close(c);
-    }
-
-    // Writes the whole answer within the write deadline, which grows with the answer: a phone
-    // on a slow network takes the browser game's megabytes at tens of kilobytes a second.
-    bool WriteAll(Connection& c, const std::string& data) {
-        int64_t deadline = NowMs() + Opt.WriteMs + int64_t(data.size()) / std::max(1, Opt.SlowestBytesPerMs);
-        size_t at = 0;
-        while (at < data.size()) {
-            short waitFor = POLLOUT;
-            if (c.Tls) {
-                int n = SSL_write(c.Tls, data.data() + at, static_cast<int>(data.size() - at));
-                if (n > 0) {
-                    at += size_t(n);
-                    continue;
-                }
-                int why = SSL_get_error(c.Tls, n);
-                if (why == SSL_ERROR_WANT_READ)
-                    waitFor = POLLIN;
-                else if (why != SSL_ERROR_WANT_WRITE)
-                    return false;
-            } else {
-                ssize_t n = ::send(c.Fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
-                if (n > 0) {
-                    at += size_t(n);
-                    continue;
-                }
-                if (n < 0 && errno == EINTR) continue;
-                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
-            }
-            int64_t left = deadline - NowMs();
-            pollfd p{c.Fd, waitFor, 0};
-            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) {
-                Cut.fetch_add(1);
-                return false;
-            }
-        }
-        return true;
     }
 
     void RunWorker() {
@@ -471,7 +550,16 @@ struct FrontDoor::Impl {
             bool served = Answer(stream, close, closed);
             c->In.erase(0, c->RequestBytes);
             bool keep = served && !closed && !close;
-            if (!WriteAll(*c, stream.Out)) keep = false;
+            // What the socket takes now goes at once; the rest the loop writes when the client
+            // reads, so a client that does not read holds no worker.
+            c->Out = std::move(stream.Out);
+            c->OutAt = 0;
+            bool failed = false;
+            short waitFor = POLLOUT;
+            if (!WriteSome(*c, failed, waitFor) && failed) {
+                c->Out.clear();
+                keep = false;
+            }
             {
                 std::lock_guard<std::mutex> lock(Mutex);
                 Returned.push_back(Handback{c, keep});

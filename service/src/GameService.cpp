@@ -1,13 +1,17 @@
 #include "service/src/GameService.h"
 
+#include "service/src/ConsoleServer.h"
 #include "service/src/FrontDoor.h"
+#include "service/src/Oversight.h"
 #include "service/src/PlayerStore.h"
+#include "service/src/SavedEconomy.h"
 #include "service/src/ServiceHandler.h"
 
 #include <httplib.h>
 #include <openssl/ssl.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 
@@ -75,13 +79,98 @@ const char* Reason(int status) {
 struct GameService::Running {
     Options Settings;
     std::unique_ptr<PlayerStore> Store;
-    std::unique_ptr<ServiceHandler> Handler;
+    std::unique_ptr<Oversight> Watch;
     std::unique_ptr<SSL_CTX, TlsContextFree> Tls;
     Router Routes;
     std::unique_ptr<FrontDoor> Door;
+    std::unique_ptr<ConsoleServer> Console;
     StaticSite Site;  // the browser game's files (--web), when asked for
     std::mutex LogMutex;
     int Port = 0;
+
+    // The handler of the economy in effect: a new one whenever the console saved a new version
+    // (in this process or another); requests in hand finish with the one they started with.
+    std::mutex LiveMutex;
+    int64_t LiveVersion = -1;
+    std::shared_ptr<ServiceHandler> LiveHandler;
+    std::shared_ptr<const EconomySettings> LiveEconomy;
+
+    // The figures by hour reach the database every few seconds.
+    std::mutex FlushMutex;
+    std::condition_variable FlushWake;
+    bool FlushStop = false;
+    std::thread Flusher;
+
+    // Looks up the saved version (one small read per request) and moves to it when it changed.
+    // False only when no handler could be made at all (the start then fails with `error`).
+    bool Refresh(std::string& error) {
+        int64_t version = 0;
+        try {
+            version = SavedEconomy::Version(*Store);
+        } catch (const std::exception& e) {
+            error = e.what();
+            return LiveHandler != nullptr;  // the request meets the database's trouble itself
+        }
+        {
+            std::lock_guard<std::mutex> lock(LiveMutex);
+            if (version == LiveVersion) return true;
+        }
+        EconomySettings economy = Settings.Economy;
+        bool loaded = version == 0;
+        try {
+            if (!loaded)
+                loaded = Store->Transaction(
+                    [&](StoreSession& s) { return SavedEconomy::Load(s, version, economy, error); });
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        std::lock_guard<std::mutex> lock(LiveMutex);
+        if (!loaded) {
+            std::fprintf(stderr,
+                         "shelfmatch-service: the saved economy settings (version %lld) do not read: %s\n",
+                         static_cast<long long>(version), error.c_str());
+            return LiveHandler != nullptr;
+        }
+        if (version > LiveVersion) {
+            LiveVersion = version;
+            LiveEconomy = std::make_shared<const EconomySettings>(economy);
+            LiveHandler = std::make_shared<ServiceHandler>(*Store, economy, Settings.MaxBodyBytes,
+                                                           Settings.Clock, Watch.get());
+        }
+        return true;
+    }
+    std::shared_ptr<ServiceHandler> Handler() {
+        std::string ignored;
+        Refresh(ignored);
+        std::lock_guard<std::mutex> lock(LiveMutex);
+        return LiveHandler;
+    }
+    ConsoleServer::LiveEconomy Economy() {
+        std::string ignored;
+        Refresh(ignored);
+        std::lock_guard<std::mutex> lock(LiveMutex);
+        return {LiveVersion, LiveEconomy};
+    }
+
+    void StartFlusher() {
+        Flusher = std::thread([this] {
+            std::unique_lock<std::mutex> lock(FlushMutex);
+            while (!FlushStop) {
+                FlushWake.wait_for(lock, std::chrono::seconds(10), [this] { return FlushStop; });
+                lock.unlock();
+                Watch->Tally().Flush(*Store);
+                lock.lock();
+            }
+        });
+    }
+    void StopFlusher() {
+        {
+            std::lock_guard<std::mutex> lock(FlushMutex);
+            FlushStop = true;
+        }
+        FlushWake.notify_all();
+        if (Flusher.joinable()) Flusher.join();
+    }
 
     void Log(const httplib::Request& req, int status, std::string_view code,
              std::chrono::steady_clock::time_point start) {
@@ -112,9 +201,9 @@ struct GameService::Running {
         server.set_payload_max_length(Settings.MaxBodyBytes);
         server.Post(".*", [r](const httplib::Request& req, httplib::Response& res) {
             auto start = std::chrono::steady_clock::now();
-            ServiceRequest request{req.path, HeaderValues(req, "sign-code"), HeaderValues(req, "sign-count"),
-                                   req.body};
-            ServiceAnswer answer = r->Handler->Handle(request);
+            ServiceRequest request{req.path, HeaderValues(req, "sign-code"),  HeaderValues(req, "sign-count"),
+                                   req.body, HeaderValues(req, "request-id"), req.remote_addr};
+            ServiceAnswer answer = r->Handler()->Handle(request);
             res.status = answer.Status;
             res.set_content(std::move(answer.Body), JsonType);
             r->Log(req, answer.Status, answer.BizCode, start);
@@ -215,8 +304,14 @@ bool GameService::Start(const Options& options) {
     if (!running->Settings.Clock) running->Settings.Clock = SystemSeconds;
     running->Store = PlayerStore::For(options.DbPath, options.Threads);
     if (!running->Store->Open(options.DbPath, running->Settings.Clock(), error)) return fail(error);
-    running->Handler = std::make_unique<ServiceHandler>(*running->Store, options.Economy,
-                                                        options.MaxBodyBytes, running->Settings.Clock);
+    std::string journal = options.PayoutJournal;
+    if (journal.empty() && !PlayerStore::IsPostgres(options.DbPath) && options.DbPath != ":memory:" &&
+        options.DbPath.rfind("file:", 0) != 0)
+        journal = options.DbPath + ".payouts.jsonl";
+    running->Watch = std::make_unique<Oversight>(*running->Store, std::make_unique<JournalPayouts>(journal));
+    if (!running->Refresh(error))
+        return fail("the economy settings in " + PlayerStore::Redacted(options.DbPath) +
+                    " cannot be used: " + error);
     if (!options.CertPath.empty()) {
         running->Tls.reset(MakeTlsContext(options.CertPath, options.KeyPath));
         if (!running->Tls) return fail("cannot use the certificate " + options.CertPath + " with its key");
@@ -241,6 +336,21 @@ bool GameService::Start(const Options& options) {
     int port = running->Door->Start(options.Host, options.Port, error);
     if (port <= 0) return fail(error);
     running->Port = port;
+    if (options.ConsolePort >= 0) {
+        ConsoleServer::Context console{*running->Store,
+                                       *running->Watch,
+                                       [r] { return r->Economy(); },
+                                       running->Settings.Clock,
+                                       running->Tls.get(),
+                                       options.Verbose,
+                                       std::max(2, std::min(options.Threads, 4))};
+        running->Console = std::make_unique<ConsoleServer>(console);
+        if (running->Console->Start(options.ConsoleHost, options.ConsolePort, error) <= 0) {
+            running->Door->Stop();
+            return fail("console: " + error);
+        }
+    }
+    running->StartFlusher();
     _running = std::move(running);
     _lastError.clear();
     return true;
@@ -249,6 +359,18 @@ bool GameService::Start(const Options& options) {
 int GameService::Port() const {
     std::lock_guard<std::mutex> lock(_mutex);
     return _running ? _running->Port : 0;
+}
+
+int GameService::ConsolePort() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _running && _running->Console ? _running->Console->Port() : 0;
+}
+
+int64_t GameService::EconomyVersion() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_running) return 0;
+    std::lock_guard<std::mutex> live(_running->LiveMutex);
+    return _running->LiveVersion;
 }
 
 bool GameService::IsRunning() const {
@@ -267,7 +389,11 @@ void GameService::Stop() {
         std::lock_guard<std::mutex> lock(_mutex);
         running = std::move(_running);
     }
-    if (running) running->Door->Stop();
+    if (!running) return;
+    if (running->Console) running->Console->Stop();
+    running->Door->Stop();
+    running->StopFlusher();
+    running->Watch->Tally().Flush(*running->Store);
 }
 
 std::string GameService::LastError() const {

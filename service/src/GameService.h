@@ -34,6 +34,12 @@ public:
         bool Verbose = false;             // one line per request on stderr
         std::string WebDir;               // set: also serve the browser game's files from here
         std::function<int64_t()> Clock;   // seconds since 1970; empty = the system clock
+        // Every payout paid, as one JSON line. Empty: "FILE.payouts.jsonl" beside a SQLite file,
+        // none for ":memory:" or PostgreSQL (the journal table holds them either way).
+        std::string PayoutJournal;
+        // The operator console, on a listener of its own (HTTPS with the certificate above).
+        int ConsolePort = -1;                   // -1 = no console; 0 = any free port
+        std::string ConsoleHost = "127.0.0.1";  // loopback unless told otherwise
     };
 
     GameService();
@@ -45,7 +51,11 @@ public:
     // False (see LastError) when the service is already running, the settings are out of range,
     // the database or certificate cannot be used, or the port cannot be bound.
     bool Start(const Options& options);
-    int Port() const;  // the bound port while running; 0 otherwise
+    int Port() const;         // the bound port while running; 0 otherwise
+    int ConsolePort() const;  // the console's bound port while running; 0 when there is none
+    // The economy settings' version in effect: 0 = the ones given at start, else the version the
+    // console saved last.
+    int64_t EconomyVersion() const;
     bool IsRunning() const;
     // Connections closed so far for reading or taking an answer too slowly.
     uint64_t SlowConnectionsCut() const;

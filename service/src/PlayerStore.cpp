@@ -4,6 +4,7 @@
 #include "service/src/SqliteStore.h"
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -47,6 +48,14 @@ void PlayerStore::RunWithRetries(SqlConnection& sql, const std::function<void(St
             StoreSession session(sql);
             work(session);
             sql.Commit();
+            // Done is done: what follows the commit cannot undo it or run the work again.
+            for (auto& action : session.TakeAfterCommit()) {
+                try {
+                    action();
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "shelfmatch-service: after a commit: %s\n", e.what());
+                }
+            }
             return;
         } catch (const StoreError& e) {
             sql.Rollback();

@@ -1,6 +1,6 @@
 // The service's memory of its players: accounts, balances in cents, daily figures, open
-// special-reward offers, accepted withdrawals and recent sign codes, in one SQLite file or in a
-// PostgreSQL database that several service processes share. All work happens inside
+// special-reward offers, accepted withdrawals and the answers to recent requests, in one SQLite
+// file or in a PostgreSQL database that several service processes share. All work happens inside
 // Transaction, which makes it atomic and durable and keeps concurrent requests of one player in
 // order, whichever process serves them.
 #pragma once
@@ -55,6 +55,10 @@ public:
             return std::move(*result);
         }
     }
+
+    // Runs `read` on a connection outside any transaction (each statement on its own): for a
+    // look at one value that needs no lock, such as the version of the saved economy settings.
+    virtual void Peek(const std::function<void(SqlConnection&)>& read) = 0;
 
     // Fixed when the database was made: the seed of its made-up figures and its opening time.
     uint64_t Seed() const { return _seed; }

@@ -80,6 +80,11 @@ bool PostgresStore::Ping(std::string& error) {
     }
 }
 
+void PostgresStore::Peek(const std::function<void(SqlConnection&)>& read) {
+    Lease lease(*this);
+    read(*lease.Connection);
+}
+
 void PostgresStore::Run(const std::function<void(StoreSession&)>& work) {
     Lease lease(*this);
     RunWithRetries(*lease.Connection, work);

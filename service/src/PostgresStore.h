@@ -21,6 +21,7 @@ public:
 
     bool Open(const std::string& database, int64_t now, std::string& error) override;
     bool Ping(std::string& error) override;
+    void Peek(const std::function<void(SqlConnection&)>& read) override;
 
 protected:
     void Run(const std::function<void(StoreSession&)>& work) override;

@@ -76,26 +76,36 @@ struct ServiceHandler::Context {
     int64_t Now = 0;
     int64_t Day = 0;
     std::string Uuid;
+    std::string_view RequestId;  // empty: the request names itself no way; nothing is remembered
+    std::string_view Endpoint;
+    std::string_view RawBody;             // as it came: a repeat must carry the very same
+    bool Remembered = false;              // the endpoint's answers are kept (Route::Remembered)
+    std::optional<RequestMemory> Memory;  // set once a new request may go on: its answer is kept
+    std::string_view Address;
 };
 
+// Every endpoint that changes money or counts keeps its answers for a repeat; the rest only read
+// (the configuration's region is kept, but answering it twice changes nothing).
 const ServiceHandler::Route ServiceHandler::Routes[] = {
-    {"/inter/app/reg/data", &ServiceHandler::Register},
-    {"/inter/app/data/clear", &ServiceHandler::Clear},
-    {"/inter/app/self/data", &ServiceHandler::Config},
-    {"/inter/shelves/encourage/listing", &ServiceHandler::GoldRewardInfo},
-    {"/inter/shelves/level/report", &ServiceHandler::PassLevel},
-    {"/inter/shelves/hc/claim", &ServiceHandler::Remove},
-    {"/inter/shelves/encourage/sshow", &ServiceHandler::SpecialReward},
-    {"/inter/shelves/encourage/sdraw", &ServiceHandler::SpecialRewardGet},
-    {"/inter/shelves/pop/list", &ServiceHandler::WinnerLines},
-    {"/inter/shelves/rod/topn", &ServiceHandler::Ranking},
-    {"/inter/shelves/encourage/mkaction", &ServiceHandler::GoldGet},
+    {"/inter/app/reg/data", &ServiceHandler::Register, true},
+    {"/inter/app/data/clear", &ServiceHandler::Clear, true},
+    {"/inter/app/self/data", &ServiceHandler::Config, false},
+    {"/inter/shelves/encourage/listing", &ServiceHandler::GoldRewardInfo, false},
+    {"/inter/shelves/level/report", &ServiceHandler::PassLevel, true},
+    {"/inter/shelves/hc/claim", &ServiceHandler::Remove, true},
+    {"/inter/shelves/encourage/sshow", &ServiceHandler::SpecialReward, true},
+    {"/inter/shelves/encourage/sdraw", &ServiceHandler::SpecialRewardGet, true},
+    {"/inter/shelves/pop/list", &ServiceHandler::WinnerLines, false},
+    {"/inter/shelves/rod/topn", &ServiceHandler::Ranking, false},
+    {"/inter/shelves/encourage/mkaction", &ServiceHandler::GoldGet, true},
 };
 
 ServiceHandler::ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                               std::function<int64_t()> clock)
+                               std::function<int64_t()> clock, Oversight* oversight)
     : _store(store), _settings(settings), _rules(settings), _maxBodyBytes(maxBodyBytes),
-      _clock(std::move(clock)) {}
+      _clock(std::move(clock)),
+      _ownOversight(oversight ? nullptr : std::make_unique<Oversight>(store, nullptr)),
+      _oversight(oversight ? oversight : _ownOversight.get()) {}
 
 std::string_view ServiceHandler::EndpointOf(std::string_view path) {
     for (std::string_view prefix : Prefixes) {
@@ -155,8 +165,14 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return refuse(200, BadSign, "the sign-code header is missing or malformed");
     if (request.SignCount.size() != 1 || !IsToken(request.SignCount.front(), MaxHeaderChars))
         return refuse(200, BadSign, "the sign-count header is missing or malformed");
+    if (request.RequestId.size() > 1 ||
+        (request.RequestId.size() == 1 && !IsToken(request.RequestId.front(), MaxRequestIdChars)))
+        return refuse(200, BadParam, "the request-id header is repeated or malformed");
 
     if (request.Body.empty()) return refuse(200, BadParam, "the request body is empty");
+    // The JSON reader stops at a NUL byte; whatever follows one must not pass unread.
+    if (request.Body.find('\0') != std::string_view::npos)
+        return refuse(200, BadParam, "the request body holds a NUL byte");
     Json body = Json::parse(request.Body.begin(), request.Body.end(), nullptr, false);
     if (body.is_discarded() || !body.is_object())
         return refuse(200, BadParam, "the request body is not a JSON object");
@@ -164,6 +180,11 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
     try {
         Context context{body, request.SignCode.front(),           request.SignCount.front(),
                         now,  now >= 0 ? now / SecondsPerDay : 0, {}};
+        if (!request.RequestId.empty()) context.RequestId = request.RequestId.front();
+        context.Endpoint = route->Path;
+        context.RawBody = request.Body;
+        context.Remembered = route->Remembered;
+        context.Address = request.PeerAddress;
         auto version = TextMember(body, "ver-code", MaxHeaderChars);
         if (!version || version->empty()) throw BadRequest{"\"ver-code\" is missing"};
         auto uuid = TextMember(body, "squ-uuid", MaxHeaderChars);
@@ -185,25 +206,50 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
     }
 }
 
-std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSession& s, Json& refusal) {
-    bool checkCode = _settings.RefuseReusedSignCode;
-    auto player = checkCode ? s.StartRequest(c.Uuid) : s.FindPlayer(c.Uuid);
+std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSession& s, Json& answer) {
+    auto player = s.FindPlayer(c.Uuid);
     if (!player) {
-        refusal = Refuse(c, UnknownPlayer, "unknown player; register first");
+        answer = Refuse(c, UnknownPlayer, "unknown player; register first");
         return std::nullopt;
     }
     // The sign-count is fixed when the record is made, so it must stay the one registered.
     if (player->SignCount != c.SignCount) {
-        refusal = Refuse(c, BadSign, "the sign-count header does not belong to this player");
+        answer = Refuse(c, BadSign, "the sign-count header does not belong to this player");
         return std::nullopt;
     }
-    // The host makes a new sign-code for every attempt: one seen before is a request sent again.
-    if (checkCode &&
-        !s.RememberSignCode(player->Id, c.SignCode, player->Requests, _settings.RememberedSignCodes)) {
-        refusal = Refuse(c, BadSign, "the sign-code header was already used by this player");
+    // A request answered before gets that answer again, whatever sign-code this attempt carries.
+    if (Recall(c, s, player->Id, answer)) return std::nullopt;
+    if (_settings.RefuseReusedSignCode &&
+        !RequestMemory::RememberSignCode(s.Connection(), player->Id, c.SignCode,
+                                         _settings.RememberedSignCodes)) {
+        c.Memory.reset();  // a refusal of the headers is no answer to keep
+        answer = Refuse(c, BadSign, "the sign-code header was already used by this player");
         return std::nullopt;
     }
     return player;
+}
+
+bool ServiceHandler::Recall(Context& c, StoreSession& s, int64_t playerId, Json& answer) {
+    if (!c.Remembered || c.RequestId.empty()) return false;
+    RequestMemory memory = RequestMemory::Load(s.Connection(), playerId, _settings.RememberedRequests,
+                                               _settings.RememberedRequestSeconds, c.Now);
+    if (auto recalled = memory.Recall(c.RequestId, c.Endpoint, c.RawBody)) {
+        answer = recalled->SameBody
+                     ? std::move(recalled->Answer)
+                     : Refuse(c, BadParam, "the request-id was sent before with another request");
+        return true;
+    }
+    c.Memory = std::move(memory);
+    return false;
+}
+
+template <class F> ServiceHandler::Json ServiceHandler::Transaction(Context& c, F&& work) {
+    return _store.Transaction([&](StoreSession& s) {
+        c.Memory.reset();  // (a transaction run again after a conflict starts over)
+        Json answer = work(s);
+        if (c.Memory) c.Memory->Keep(s.Connection(), c.RequestId, c.Endpoint, c.RawBody, answer);
+        return answer;
+    });
 }
 
 ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& s,
@@ -221,6 +267,7 @@ ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& 
     // A level counts (for the ranking and the day's figures) whether or not its bonus fitted.
     if (credited.Triples > 0 || levels > 0)
         s.Credit(player.Id, c.Day, credited.Gold, credited.Triples, levels);
+    _oversight->Reported(s, _settings.Payouts, player.Id, c.Now, credited.Triples, levels, credited.Gold);
     player.Balance += credited.Gold;
     player.Levels += levels;
     return credited;
@@ -241,24 +288,32 @@ std::string ServiceHandler::NewIdentity() {
 
 ServiceHandler::Json ServiceHandler::Register(Context& c) {
     // Before registration the body carries the device's own code as its identity.
-    std::string uuid = _store.Transaction([&](StoreSession& s) {
+    return Transaction(c, [&](StoreSession& s) {
         // The same device and install asking again (a retried or repeated registration) keeps
         // its account, so a lost answer never splits a player in two.
-        if (auto known = s.FindDevice(c.Uuid, c.SignCount)) return known->Uuid;
-        std::string fresh = NewIdentity();
-        while (s.FindPlayer(fresh))
-            fresh = NewIdentity();
-        s.AddPlayer(fresh, c.Uuid, c.SignCount, c.Now);
-        return fresh;
+        std::optional<PlayerStore::Player> player;
+        if (auto known = s.FindDevice(c.Uuid, c.SignCount)) player = s.FindPlayer(known->Uuid);  // locked
+        Json answer;
+        if (player && Recall(c, s, player->Id, answer)) return answer;
+        if (!player) {
+            if (!_oversight->MayRegister(s, _settings.Payouts, c.Address, c.Now))
+                return Refuse(c, Limited, "too many registrations from this network address today");
+            std::string fresh = NewIdentity();
+            while (s.FindPlayer(fresh))
+                fresh = NewIdentity();
+            player = s.AddPlayer(fresh, c.Uuid, c.SignCount, c.Now);
+            _oversight->Registered(s, player->Id, c.Uuid, c.SignCount, c.Address, c.Now);
+            Recall(c, s, player->Id, answer);  // nothing to recall yet: its answer is kept
+        }
+        Json payload = Json::object();
+        payload["squUuid"] = player->Uuid;
+        return Succeed(c, std::move(payload));
     });
-    Json payload = Json::object();
-    payload["squUuid"] = uuid;
-    return Succeed(c, std::move(payload));
 }
 
 ServiceHandler::Json ServiceHandler::Clear(Context& c) {
     auto ara = TextMember(c.Body, "req-ara", 256);
-    return _store.Transaction([&](StoreSession& s) {
+    return Transaction(c, [&](StoreSession& s) {
         Json refusal;
         auto player = Identify(c, s, refusal);
         if (!player) return refusal;
@@ -298,7 +353,7 @@ ServiceHandler::Json ServiceHandler::GoldRewardInfo(Context& c) {
 
 ServiceHandler::Json ServiceHandler::PassLevel(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
-    return _store.Transaction([&](StoreSession& s) {
+    return Transaction(c, [&](StoreSession& s) {
         Json refusal;
         auto player = Identify(c, s, refusal);
         if (!player) return refusal;
@@ -313,7 +368,7 @@ ServiceHandler::Json ServiceHandler::PassLevel(Context& c) {
 
 ServiceHandler::Json ServiceHandler::Remove(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
-    return _store.Transaction([&](StoreSession& s) {
+    return Transaction(c, [&](StoreSession& s) {
         Json refusal;
         auto player = Identify(c, s, refusal);
         if (!player) return refusal;
@@ -326,7 +381,7 @@ ServiceHandler::Json ServiceHandler::Remove(Context& c) {
 }
 
 ServiceHandler::Json ServiceHandler::SpecialReward(Context& c) {
-    return _store.Transaction([&](StoreSession& s) {
+    return Transaction(c, [&](StoreSession& s) {
         Json refusal;
         auto player = Identify(c, s, refusal);
         if (!player) return refusal;
@@ -346,7 +401,7 @@ ServiceHandler::Json ServiceHandler::SpecialReward(Context& c) {
 ServiceHandler::Json ServiceHandler::SpecialRewardGet(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
     IntMember(c.Body, "der-type", 0, 1);  // 0 after the video, 1 a plain claim; both claim the offer
-    return _store.Transaction([&](StoreSession& s) {
+    return Transaction(c, [&](StoreSession& s) {
         Json refusal;
         auto player = Identify(c, s, refusal);
         if (!player) return refusal;
@@ -416,7 +471,7 @@ ServiceHandler::Json ServiceHandler::GoldGet(Context& c) {
     payee.Phone = TextMember(c.Body, "phoneNumber", 64);
     payee.Other = TextMember(c.Body, "otherInfo", 1024);
     auto filled = [](const std::optional<std::string>& text) { return text && !text->empty(); };
-    return _store.Transaction([&](StoreSession& s) {
+    return Transaction(c, [&](StoreSession& s) {
         Json refusal;
         auto player = Identify(c, s, refusal);
         if (!player) return refusal;
@@ -427,7 +482,8 @@ ServiceHandler::Json ServiceHandler::GoldGet(Context& c) {
                           "the balance " + EconomyRules::FormatGold(player->Balance) +
                               " is below the withdrawal threshold " +
                               EconomyRules::FormatGold(EconomyRules::ToCents(_settings.WithdrawThreshold)));
-        s.Withdraw(*player, level, payee, c.Now);
+        // Taken as a payout request: paid at once, or held for a person (the game hears the same).
+        _oversight->Withdraw(s, _settings.Payouts, *player, level, payee, c.Address, c.Now);
         return Succeed(c, "0");
     });
 }

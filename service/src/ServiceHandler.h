@@ -5,13 +5,16 @@
 
 #include "service/src/EconomyRules.h"
 #include "service/src/EconomySettings.h"
+#include "service/src/Oversight.h"
 #include "service/src/PlayerStore.h"
+#include "service/src/RequestMemory.h"
 
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,10 @@ struct ServiceRequest {
     std::vector<std::string_view> SignCode;   // every "sign-code" header the request carried
     std::vector<std::string_view> SignCount;  // every "sign-count" header the request carried
     std::string_view Body;
+    // Every "request-id" header: one logical request's own name, the same on all its attempts.
+    // Optional; a repeat of one that changed the account gets the answer it got the first time.
+    std::vector<std::string_view> RequestId = {};
+    std::string_view PeerAddress;  // the client's network address; empty when not known
 };
 
 struct ServiceAnswer {
@@ -45,15 +52,19 @@ public:
     static constexpr const char* NoOffer = "ERR-CLAIM";  // no special reward open to claim
     static constexpr const char* BelowThreshold = "ERR-GOLD";
     static constexpr const char* BadPayee = "ERR-PAYEE";        // withdrawal without any way to pay
+    static constexpr const char* Limited = "ERR-LIMIT";         // registrations from one address bounded
     static constexpr const char* StorageFailed = "ERR-SERVER";  // 500: the database failed
 
     static constexpr size_t DefaultMaxBodyBytes = 16 * 1024;
-    static constexpr size_t MaxHeaderChars = 128;  // sign headers and identities
+    static constexpr size_t MaxHeaderChars = 128;    // sign headers and identities
+    static constexpr size_t MaxRequestIdChars = 64;  // a UUID is 36
     static constexpr const char* Prefixes[] = {"/goods", "/igoods/pro"};
 
-    // `clock` gives seconds since 1970 (UTC). `store` must be open.
+    // `clock` gives seconds since 1970 (UTC). `store` must be open. `oversight` sees
+    // registrations, reports and withdrawals (payout requests); without one the handler keeps its
+    // own, with a payout journal in the database only.
     ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                   std::function<int64_t()> clock);
+                   std::function<int64_t()> clock, Oversight* oversight = nullptr);
 
     ServiceAnswer Handle(const ServiceRequest& request);
 
@@ -71,6 +82,7 @@ private:
     struct Route {
         const char* Path;
         Endpoint Run;
+        bool Remembered;  // changes the account: its answer is kept for a repeat of its request-id
     };
     static const Route Routes[];
     static const Route* FindRoute(std::string_view endpoint);
@@ -90,10 +102,18 @@ private:
     Json Succeed(const Context& c, Json payload) const;
     static Json Refuse(int64_t now, const char* code, std::string_view message);
     Json Refuse(const Context& c, const char* code, std::string_view message) const;
-    // The player the request names, when its sign-count is the one it registered with; else a
-    // refusal in `refusal`.
-    // With the economy's default, a sign-code the player sent before is refused as a replay.
-    std::optional<PlayerStore::Player> Identify(Context& c, StoreSession& s, Json& refusal);
+    // The player the request names, when its sign-count is the one it registered with and the
+    // request is not one already answered; else, in `answer`, the answer to give instead: a
+    // refusal, or the first answer to a request sent again under the same request-id. With the
+    // reused sign-code check on, a sign-code the player sent before is refused as a replay.
+    std::optional<PlayerStore::Player> Identify(Context& c, StoreSession& s, Json& answer);
+    // Looks the request-id up in the player's memory: true with the first answer in `answer`
+    // (or a refusal when the id came with another request); false when the request is new, and
+    // then its answer will be kept (see Transaction).
+    bool Recall(Context& c, StoreSession& s, int64_t playerId, Json& answer);
+    // The endpoint's work as one transaction; the answer of a request that Identify or Recall let
+    // through is kept in the player's memory in that same transaction.
+    template <class F> Json Transaction(Context& c, F&& work);
     // Credits the triples (and a level) of a report within what could have been played since
     // the previous one; returns the gold, which the balance in `player` now includes.
     struct Credited {
@@ -109,6 +129,8 @@ private:
     EconomyRules _rules;
     size_t _maxBodyBytes;
     std::function<int64_t()> _clock;
+    std::unique_ptr<Oversight> _ownOversight;
+    Oversight* _oversight;
     std::atomic<uint64_t> _lineDraws{0};
 };
 

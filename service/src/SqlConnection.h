@@ -76,6 +76,10 @@ public:
     // Column types of the layout: an integer key that numbers itself, and a 64-bit integer.
     virtual const char* KeyType() const = 0;
     virtual const char* IntType() const = 0;
+    // Appended to the creation of a table whose rows are rewritten on most requests: room on
+    // each page for a row's next version, so an update stays on its page and the table does not
+    // grow from the churn (PostgreSQL); nothing where rows are changed in place (SQLite).
+    virtual const char* ChurnedTableOptions() const { return ""; }
     // The layout version written in the database; 0 for an empty one.
     virtual int64_t LayoutVersion() = 0;
     virtual void SetLayoutVersion(int64_t version) = 0;

@@ -33,6 +33,12 @@ bool SqliteStore::Ping(std::string& error) {
     }
 }
 
+void SqliteStore::Peek(const std::function<void(SqlConnection&)>& read) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_sql) throw StoreError("the database is not open");
+    read(*_sql);
+}
+
 void SqliteStore::Run(const std::function<void(StoreSession&)>& work) {
     std::lock_guard<std::mutex> lock(_mutex);
     if (!_sql) throw StoreError("the database is not open");

@@ -11,7 +11,7 @@ namespace service {
 
 class StoreLayout {
 public:
-    static constexpr int64_t Version = 2;  // bumped with every step added below
+    static constexpr int64_t Version = 4;  // bumped with every step added below
 
     struct Meta {
         uint64_t Seed = 0;     // of the made-up figures, fixed when the database was made
@@ -27,6 +27,8 @@ public:
 private:
     static void Step1(SqlConnection& sql, int64_t now);
     static void Step2(SqlConnection& sql);
+    static void Step3(SqlConnection& sql);
+    static void Step4(SqlConnection& sql);
 };
 
 }  // namespace service

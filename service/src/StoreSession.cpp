@@ -1,12 +1,9 @@
 #include "service/src/StoreSession.h"
 
-#include <algorithm>
-
 namespace service {
 namespace {
 
-#define SM_PLAYER_COLUMNS                                                                                    \
-    "id, uuid, sign_count, balance, earned, levels, triples, triples_due, levels_due, sign_seq"
+#define SM_PLAYER_COLUMNS "id, uuid, sign_count, balance, earned, levels, triples, triples_due, levels_due"
 constexpr const char* PlayerColumns = "SELECT " SM_PLAYER_COLUMNS " FROM players";
 
 StoreSession::Player ReadPlayer(const SqlRows& rows) {
@@ -20,7 +17,6 @@ StoreSession::Player ReadPlayer(const SqlRows& rows) {
     p.Triples = rows.Int(0, 6);
     p.TriplesDue = rows.Int(0, 7);
     p.LevelsDue = rows.Int(0, 8);
-    p.Requests = rows.Int(0, 9);
     return p;
 }
 
@@ -32,13 +28,6 @@ StoreSession::StoreSession(SqlConnection& connection)
 
 std::optional<StoreSession::Player> StoreSession::FindPlayer(std::string_view uuid) {
     SqlRows rows = _sql.Query(_findPlayer.c_str(), {uuid});
-    if (rows.Empty()) return std::nullopt;
-    return ReadPlayer(rows);
-}
-
-std::optional<StoreSession::Player> StoreSession::StartRequest(std::string_view uuid) {
-    SqlRows rows = _sql.Query(
-        "UPDATE players SET sign_seq = sign_seq + 1 WHERE uuid = $1 RETURNING " SM_PLAYER_COLUMNS, {uuid});
     if (rows.Empty()) return std::nullopt;
     return ReadPlayer(rows);
 }
@@ -120,15 +109,6 @@ std::optional<StoreSession::Offer> StoreSession::TakeOffer(int64_t playerId) {
     return Offer{rows.Int(0, 0), rows.Int(0, 1)};
 }
 
-void StoreSession::Withdraw(const Player& player, int64_t level, const Payee& payee, int64_t now) {
-    _sql.Exec(
-        "INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, email, phone, other, made)"
-        " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-        {player.Id, player.Balance, level, player.Levels, payee.Channel, payee.Name, payee.Email, payee.Phone,
-         payee.Other, now});
-    _sql.Exec("UPDATE players SET balance = 0 WHERE id = $1", {player.Id});
-}
-
 std::vector<StoreSession::Ranked> StoreSession::TopEarners(int64_t limit) {
     SqlRows rows = _sql.Query(
         "SELECT levels, earned FROM players WHERE earned > 0 ORDER BY earned DESC, id LIMIT $1", {limit});
@@ -139,27 +119,13 @@ std::vector<StoreSession::Ranked> StoreSession::TopEarners(int64_t limit) {
 }
 
 std::vector<StoreSession::Withdrawal> StoreSession::WithdrawalsSince(int64_t since, int64_t limit) {
-    SqlRows rows = _sql.Query(
-        "SELECT amount, levels FROM withdrawals WHERE made >= $1 ORDER BY made DESC, id DESC LIMIT $2",
-        {since, limit});
+    SqlRows rows = _sql.Query("SELECT amount, levels FROM withdrawals WHERE made >= $1 AND state = 'paid'"
+                              " ORDER BY made DESC, id DESC LIMIT $2",
+                              {since, limit});
     std::vector<Withdrawal> paid;
     for (size_t i = 0; i < rows.Size(); ++i)
         paid.push_back(Withdrawal{rows.Int(i, 0), rows.Int(i, 1)});
     return paid;
-}
-
-bool StoreSession::RememberSignCode(int64_t playerId, std::string_view code, int64_t request, int64_t keep) {
-    // The player's row is locked, so its numbering cannot race.
-    SqlRows added = _sql.Query("INSERT INTO sign_codes (player_id, code, seq) VALUES ($1, $2, $3)"
-                               " ON CONFLICT (player_id, code) DO NOTHING RETURNING seq",
-                               {playerId, code, request});
-    if (added.Empty()) return false;
-    // Old codes go every few requests (at most every sixteenth): a statement fewer on the others,
-    // and never more than keep + keep / 16 codes kept.
-    int64_t every = std::clamp<int64_t>(keep / 16, 1, 16);
-    if (request % every == 0)
-        _sql.Exec("DELETE FROM sign_codes WHERE player_id = $1 AND seq <= $2", {playerId, request - keep});
-    return true;
 }
 
 }  // namespace service

@@ -6,6 +6,7 @@
 #include "service/src/SqlConnection.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,6 @@ public:
         int64_t Triples = 0;     // triples credited in total
         int64_t TriplesDue = 0;  // ms since 1970: where the triple allowance stands (see EconomyRules)
         int64_t LevelsDue = 0;   // ms since 1970: the same for level bonuses
-        int64_t Requests = 0;    // requests numbered so far (see StartRequest)
     };
     struct Daily {
         int64_t Levels = 0;
@@ -54,8 +54,6 @@ public:
 
     // The player with this identity, its row locked until the transaction ends.
     std::optional<Player> FindPlayer(std::string_view uuid);
-    // The same, numbering the request in `Requests` (one statement: lock and count at once).
-    std::optional<Player> StartRequest(std::string_view uuid);
     std::optional<Player> FindDevice(std::string_view device, std::string_view signCount);
     Player AddPlayer(std::string_view uuid, std::string_view device, std::string_view signCount, int64_t now);
     void SetAra(int64_t playerId, const std::optional<std::string>& ara);
@@ -69,17 +67,23 @@ public:
     void CountOffer(int64_t playerId, int64_t day);
     void SetOffer(int64_t playerId, int64_t cents, int64_t now);
     std::optional<Offer> TakeOffer(int64_t playerId);  // removes it
-    // Pays out the whole balance: it becomes 0 and the withdrawal is kept.
-    void Withdraw(const Player& player, int64_t level, const Payee& payee, int64_t now);
     std::vector<Ranked> TopEarners(int64_t limit);
+    // Payouts paid since `since`, latest first (held or rejected requests are no winners).
     std::vector<Withdrawal> WithdrawalsSince(int64_t since, int64_t limit);
-    // Keeps `code`, sent with the player's request number `request` (from StartRequest), among
-    // its last `keep` sign codes (a few more between clean-ups); false when it is one of them.
-    bool RememberSignCode(int64_t playerId, std::string_view code, int64_t request, int64_t keep);
+    // The connection the transaction runs on, for what keeps its own tables (RequestMemory).
+    SqlConnection& Connection() { return _sql; }
+
+    // The connection the transaction runs on, for the statements of the operator's side.
+    SqlConnection& Sql() { return _sql; }
+    // Runs `action` once the transaction has committed (never when it rolls back or runs again):
+    // what must not happen for work that is undone, such as telling a payout provider.
+    void AfterCommit(std::function<void()> action) { _afterCommit.push_back(std::move(action)); }
+    std::vector<std::function<void()>> TakeAfterCommit() { return std::move(_afterCommit); }
 
 private:
     SqlConnection& _sql;
     std::string _findPlayer;
+    std::vector<std::function<void()>> _afterCommit;
 };
 
 }  // namespace service

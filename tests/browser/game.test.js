@@ -135,7 +135,7 @@ test('a payee field opens the phone keyboard, and right-to-left text typed there
   await game.waitFor(page, 'panels', (p) => game.isOpen(p, 'GuidePanel'), 10, 'the Undo step');
   await game.tapNode(page, 'Main/UI/Layer2/GuidePanel/ButtonFull');
   await game.waitFor(page, 'panels', (p) => !game.isOpen(p, 'GuidePanel'), 10, 'the tutorial to end');
-  await game.tapNode(page, 'Main/UI/Layer2/MainPanel/Top/InfoBtn');
+  await game.tapNode(page, 'Main/UI/Layer2/MainPanel/Top/Side/InfoBtn');
   await game.waitFor(page, 'panels', (p) => game.isOpen(p, 'UserInfoPanel'), 10, 'the payee screen');
   const field = 'Main/UI/Layer2/UserInfoPanel/main/InputName';
   await game.tapNode(page, field);

@@ -24,7 +24,7 @@ const Typing = { code: 'JP', lang: 'ja', name: '山田太郎' };
 
 async function payee(page, url, name, file) {
   await game.restartWithRecord(page, url, { GuideIndex: 6 });
-  await game.tapNode(page, 'Main/UI/Layer2/MainPanel/Top/InfoBtn');
+  await game.tapNode(page, 'Main/UI/Layer2/MainPanel/Top/Side/InfoBtn');
   await game.waitFor(page, 'panels', (p) => game.isOpen(p, 'UserInfoPanel'), 10, 'the payee screen');
   await game.tapNode(page, 'Main/UI/Layer2/UserInfoPanel/main/InputName');
   await page.waitForFunction(() => document.activeElement.id === 'keyboard');

@@ -1,7 +1,9 @@
 #include "GameProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,28 +15,37 @@ std::filesystem::path GameProcess::Binary() {
 }
 
 GameProcess::GameProcess(std::filesystem::path dataDir, std::vector<std::string> extraArgs) {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+    // The argument vector is made before the child exists: between fork and exec (inside
+    // posix_spawn) nothing may allocate. The child keeps this program's environment, whose SDL
+    // drivers tests/support/TestEnvironment.cpp has set to the dummy ones.
     std::vector<std::string> args{Binary().string(), "--headless", "--automation", "--data-dir",
                                   dataDir.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    _pid = fork();
-    if (_pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+        close(toChild[0]);
         close(toChild[1]);
-        close(fromChild[0]);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
+        return;
     }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    const int rc = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
+    if (rc != 0) {
+        _pid = -1;
+        close(toChild[1]);
+        close(fromChild[0]);
+        return;
+    }
     _in = toChild[1];
     _out = fromChild[0];
     auto first = nlohmann::json::parse(ReadLine(), nullptr, false);

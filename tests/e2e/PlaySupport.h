@@ -6,6 +6,7 @@
 #include "GameProcess.h"
 
 #include "engine/store/SettingsStore.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,12 +18,9 @@
 
 namespace play {
 
-inline std::filesystem::path TempDir(const std::string& name) {
-    auto p =
-        std::filesystem::temp_directory_path() / ("shelfmatch-e2e-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p;
+// A fresh data folder, removed when the test ends however it ends.
+inline ScratchDir TempDir(const std::string& name) {
+    return ScratchDir("e2e-" + name);
 }
 
 inline nlohmann::json State(GameProcess& game, const std::string& part) {
@@ -47,6 +45,12 @@ inline bool IsOpen(GameProcess& game, const std::string& panel) {
 inline void Settle(GameProcess& game) {
     auto answer = game.Send("settle 20");
     ASSERT_TRUE(answer.value("settled", false)) << answer.dump();
+}
+// Runs the game until `condition` holds ("panel NAME [open|closed]", "tip ID", "level N", then
+// at most SECONDS of game time: the automation port's until); fails the test when it did not.
+inline void Until(GameProcess& game, const std::string& condition) {
+    auto answer = game.Send("until " + condition);
+    ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
 }
 // Text rows of the pop tips on screen.
 inline std::vector<int> PopTipIds(GameProcess& game) {

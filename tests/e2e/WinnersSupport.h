@@ -13,6 +13,7 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace winners {
@@ -129,13 +130,13 @@ class WinnersGame {
 public:
     void Start(const std::string& name, std::deque<int> sizes, int thenSize = 20,
                const std::vector<std::string>& extraArgs = {}) {
-        _dir = play::TempDir(name);
-        ASSERT_TRUE(StartService(_service, _dir / "service.db")) << _service.LastError();
-        NewPlayer(_dir / "data", ServiceArgs(_service));
+        _dir.emplace("e2e-" + name);
+        ASSERT_TRUE(StartService(_service, *_dir / "service.db")) << _service.LastError();
+        NewPlayer(*_dir / "data", ServiceArgs(_service));
         Proxy = std::make_unique<WinnersProxy>(_service.Port(), std::move(sizes), thenSize);
         std::vector<std::string> args = Proxy->Args();
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        _game = std::make_unique<GameProcess>(_dir / "data", args);
+        _game = std::make_unique<GameProcess>(*_dir / "data", args);
         ASSERT_TRUE(_game->Ready());
         play::Settle(*_game);
     }
@@ -147,13 +148,13 @@ public:
         _game.reset();
         Proxy.reset();
         _service.Stop();
-        if (!_dir.empty()) std::filesystem::remove_all(_dir);
+        _dir.reset();
     }
     GameProcess& Game() { return *_game; }
     std::unique_ptr<WinnersProxy> Proxy;
 
 private:
-    std::filesystem::path _dir;
+    std::optional<ScratchDir> _dir;  // the first member: removed after the game and the service
     service::GameService _service;
     std::unique_ptr<GameProcess> _game;
 };

@@ -55,16 +55,15 @@ int OnTable(const nlohmann::json& board) {
 }  // namespace
 
 TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
-    fs::path dir = TempDir("won");
+    const auto dir = TempDir("won");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     Settle(game);
     PlayTutorial(game);
     ASSERT_TRUE(ClearLevel(game));
     auto before = Player(game);
-    game.Send("wait 1.6");  // the success panel 1.5 s after the last landing
-    EXPECT_TRUE(IsOpen(game, "PassLevelSuccessPanel"));
-    game.Send("wait 2.1");  // the report goes out 2 s after the panel opened
+    Until(game, "panel PassLevelSuccessPanel 1.6");  // 1.5 s after the last landing
+    game.Send("wait 2.1");                           // the report goes out 2 s after the panel opened
     Settle(game);
     EXPECT_TRUE(IsOpen(game, "PassLevelPanel"));
     EXPECT_FALSE(IsOpen(game, "PassLevelSuccessPanel"));
@@ -73,9 +72,8 @@ TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
     EXPECT_EQ(after["CurrentLevelRemoveTimes"], 0);
     EXPECT_GT(after["Gold"].get<double>(), before["Gold"].get<double>()) << "the report's balance";
     EXPECT_GT(after["RemoveGoldGet"].get<double>(), 0.0) << "the report's gold per triple";
-    game.Send("wait 2.1");  // the transition lays out level 2 and closes; the tutorial resumes
+    Until(game, "panel PassLevelPanel closed 2.1");  // it lays out level 2 and closes; the tutorial resumes
     EXPECT_EQ(Board(game)["level"], 2);
-    EXPECT_FALSE(IsOpen(game, "PassLevelPanel"));
     EXPECT_TRUE(IsOpen(game, "GuidePanel"));
     EXPECT_EQ(Player(game)["GuideIndex"], 5);
     Tap(game, Panel + "GuidePanel/ButtonFull");  // a tap anywhere ends the Undo step
@@ -83,18 +81,16 @@ TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
     EXPECT_EQ(Player(game)["GuideIndex"], 6);
     EXPECT_FALSE(IsOpen(game, "GuidePanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
-    fs::path dir = TempDir("lost");
+    const auto dir = TempDir("lost");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
     GameProcess game(dir / "data", {"--video-seconds", "1"});
     ASSERT_TRUE(game.Ready());
     Settle(game);
     LoseLevel(game);
-    game.Send("wait 0.3");
-    ASSERT_TRUE(IsOpen(game, "RevivePanel"));
+    Until(game, "panel RevivePanel 0.3");
     // By video: three cells leave the box for the table half a second after the revive.
     Tap(game, Panel + "RevivePanel/main/FreeGetBtn");
     game.Send("wait 1.3");
@@ -106,9 +102,8 @@ TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
     EXPECT_FALSE(Board(game)["fail"].get<bool>());
     // The second loss of the level goes straight to the failed panel.
     LoseLevel(game);
-    game.Send("wait 0.3");
+    Until(game, "panel PassLevelFailPanel 0.3");
     EXPECT_FALSE(IsOpen(game, "RevivePanel"));
-    ASSERT_TRUE(IsOpen(game, "PassLevelFailPanel"));
     Tap(game, Panel + "PassLevelFailPanel/main/ContinueBtn");
     game.Send("wait 2.2");
     auto board = Board(game);
@@ -118,7 +113,6 @@ TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
     EXPECT_FALSE(Player(game)["IsRevive"].get<bool>());
     EXPECT_FALSE(IsOpen(game, "PassLevelFailPanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
@@ -128,7 +122,7 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
     } cases[] = {{100, true}, {99, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Coins);
-        fs::path dir = TempDir("coins" + std::to_string(c.Coins));
+        const auto dir = TempDir("coins" + std::to_string(c.Coins));
         NewPlayer(dir / "data", [&](nlohmann::json& r) {
             r["Coin"] = c.Coins;
             r["Level"] = 3;
@@ -137,7 +131,7 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
         ASSERT_TRUE(game.Ready());
         Settle(game);
         LoseLevel(game);
-        game.Send("wait 0.3");
+        Until(game, "panel RevivePanel 0.3");
         Tap(game, Panel + "RevivePanel/main/CoinGetBtn");
         game.Send("wait 0.3");  // (a click holds all input for 0.2 s)
         if (c.Revived) {
@@ -156,12 +150,11 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
             EXPECT_FALSE(IsOpen(game, "RevivePanel"));
         }
         game.Send("quit");
-        fs::remove_all(dir);
     }
 }
 
 TEST(LevelFlow, ToolsAreBoughtWithTheExactPriceAndUsedOncePerLevel) {
-    fs::path dir = TempDir("tools");
+    const auto dir = TempDir("tools");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Coin"] = 199; });
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -196,15 +189,14 @@ TEST(LevelFlow, ToolsAreBoughtWithTheExactPriceAndUsedOncePerLevel) {
     EXPECT_EQ(player["RemoveCount"], 0);
     EXPECT_TRUE(player["IsRemove"].get<bool>());
     Tap(game, MainScreen + "Bottom/Tools/RemoveBtn");
-    game.Send("wait 0.3");
+    Until(game, "tip 85 0.3");
     EXPECT_EQ(PopTipIds(game), std::vector<int>{85});
     EXPECT_FALSE(IsOpen(game, "DaoJuGetPanel"));
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, TheExtraSlotIsBoughtOnceAndItsSpotGoes) {
-    fs::path dir = TempDir("slot");
+    const auto dir = TempDir("slot");
     NewPlayer(dir / "data", [](nlohmann::json& r) { r["Coin"] = 500; });
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -221,36 +213,51 @@ TEST(LevelFlow, TheExtraSlotIsBoughtOnceAndItsSpotGoes) {
     EXPECT_EQ(player["HeZiCount"], 8);
     EXPECT_FALSE(IsOpen(game, "HeZiAddPanel"));
     EXPECT_FALSE(game.Send("find " + spot)["active"].get<bool>());
+    // The slot bought is in the box at once, where the spot was, not from the next level on.
+    auto eighth = game.Send("find Main/Game/Board/Bottom/HeZi/8");
+    EXPECT_TRUE(eighth["active"].get<bool>()) << eighth.dump();
+    auto seventh = game.Send("find Main/Game/Board/Bottom/HeZi/7");
+    EXPECT_GT(eighth["x"].get<double>(), seventh["x"].get<double>() + seventh["w"].get<double>() / 2);
+    EXPECT_NEAR(eighth["y"].get<double>(), seventh["y"].get<double>(), 1.0);
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
+// Neither a plain quit nor a kill (the task killer, a flat battery) while the revive is on
+// offer escapes the loss: the next start is on the same full box with the same offer.
 TEST(LevelFlow, ALostLevelLeftUnansweredOffersTheReviveAgainAfterARestart) {
-    fs::path dir = TempDir("lost-restart");
-    NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
-    nlohmann::json lostBoard;
-    {
-        GameProcess game(dir / "data");
-        ASSERT_TRUE(game.Ready());
-        Settle(game);
-        LoseLevel(game);
-        lostBoard = Board(game);
-        game.Send("quit");
-        EXPECT_EQ(game.Wait(), 0);
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "quit");
+        const auto dir = TempDir(killed ? "lost-killed" : "lost-quit");
+        NewPlayer(dir / "data", [](nlohmann::json& r) { r["Level"] = 3; });
+        nlohmann::json lostBoard;
+        {
+            GameProcess game(dir / "data");
+            ASSERT_TRUE(game.Ready());
+            Settle(game);
+            LoseLevel(game);
+            lostBoard = Board(game);
+            ASSERT_TRUE(IsOpen(game, "RevivePanel"));
+            if (killed) {
+                game.Kill();
+            } else {
+                game.Send("quit");
+                EXPECT_EQ(game.Wait(), 0);
+            }
+        }
+        GameProcess again(dir / "data");
+        ASSERT_TRUE(again.Ready());
+        Settle(again);
+        auto board = Board(again);
+        EXPECT_EQ(board["box"], lostBoard["box"]);
+        EXPECT_TRUE(board["fail"].get<bool>());
+        EXPECT_TRUE(IsOpen(again, "RevivePanel"));
+        EXPECT_FALSE(Player(again)["IsRevive"].get<bool>());
+        again.Send("quit");
     }
-    GameProcess again(dir / "data");
-    ASSERT_TRUE(again.Ready());
-    Settle(again);
-    auto board = Board(again);
-    EXPECT_EQ(board["box"], lostBoard["box"]);
-    EXPECT_TRUE(board["fail"].get<bool>());
-    EXPECT_TRUE(IsOpen(again, "RevivePanel"));
-    again.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
-    fs::path dir = TempDir("level3");
+    const auto dir = TempDir("level3");
     NewPlayer(dir / "data", [](nlohmann::json& r) {
         r["Level"] = 3;
         r["CellInfosLevel"] = 3;
@@ -273,14 +280,14 @@ TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
     Settle(game);
     ASSERT_EQ(Board(game)["cells"].size(), 3u) << "the saved board is restored";
     ASSERT_TRUE(ClearLevel(game));
-    game.Send("wait 3.7");  // success panel, report
+    Until(game, "panel PassLevelSuccessPanel 1.6");
+    game.Send("wait 2.1");  // the report
     Settle(game);
-    game.Send("wait 2.1");  // the transition lays out the board
+    Until(game, "panel PassLevelPanel closed 2.1");  // the transition lays out the board
     auto player = Player(game);
     EXPECT_EQ(player["Level"], 3) << "levels stay at 3";
     auto board = Board(game);
     EXPECT_EQ(board["level"], 3);
     EXPECT_GT(board["cells"].size(), 100u) << "a new level-3 board";
     game.Send("quit");
-    fs::remove_all(dir);
 }

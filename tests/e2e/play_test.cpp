@@ -9,7 +9,7 @@ using namespace play;
 // the guided taps clear the first triple, the result shows for 2 s, the withdrawal step waits for
 // its button; then the level is played to its end by careful taps and won.
 TEST(Play, ANewPlayerIsWalkedThroughTheFirstTripleAndWinsLevelOne) {
-    fs::path dir = TempDir("win");
+    const auto dir = TempDir("win");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     game.Send("frames 2");
@@ -51,11 +51,10 @@ TEST(Play, ANewPlayerIsWalkedThroughTheFirstTripleAndWinsLevelOne) {
     EXPECT_TRUE(ClearLevel(game));
     EXPECT_TRUE(Board(game)["cells"].empty());
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(Play, ALevelInProgressSurvivesARestart) {
-    fs::path dir = TempDir("restart");
+    const auto dir = TempDir("restart");
     NewPlayer(dir / "data", [](nlohmann::json&) {});
     nlohmann::json before;
     {
@@ -82,5 +81,4 @@ TEST(Play, ALevelInProgressSurvivesARestart) {
     EXPECT_TRUE(player.value("IsInitDone", false));
     EXPECT_FALSE(player["UUId"].is_null());  // registered with the embedded service on the first run
     again.Send("quit");
-    fs::remove_all(dir);
 }

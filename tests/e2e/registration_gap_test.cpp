@@ -2,6 +2,7 @@
 // against the reference service: the service keeps one account and the player gets the starting
 // coins once.
 #include "GameProcess.h"
+#include "tests/support/ScratchDir.h"
 
 #include "service/src/GameService.h"
 
@@ -132,9 +133,7 @@ TEST(RegistrationGap, AFirstStartKilledAfterRegisteringKeepsOneAccountAndGetsIts
     // Killed while the clear step waits for its answer, and while the configuration does.
     for (const char* heldStep : {"/inter/app/data/clear", "/inter/app/self/data"}) {
         SCOPED_TRACE(heldStep);
-        fs::path dir = fs::temp_directory_path() / ("shelfmatch-gap-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        ScratchDir dir("gap");
         service::GameService service;
         service::GameService::Options options;
         options.DbPath = (dir / "service.db").string();
@@ -181,6 +180,5 @@ TEST(RegistrationGap, AFirstStartKilledAfterRegisteringKeepsOneAccountAndGetsIts
         third.Send("quit");
         third.Wait();
         service.Stop();
-        fs::remove_all(dir);
     }
 }

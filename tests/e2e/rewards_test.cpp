@@ -89,8 +89,7 @@ TEST(Rewards, ThreeGivenUpSpecialRewardsForceOneVideoAndADoubledClaimStartsTheCo
         SCOPED_TRACE("offer " + std::to_string(i + 1));
         PlayUntilRemoval(game);
         Settle(game);
-        game.Send("wait 0.4");
-        ASSERT_TRUE(IsOpen(game, "GetPanel"));
+        play::Until(game, "panel GetPanel 0.4");
         const int shown = play::State(game, "host")["videosShown"];
         Tap(game, std::string(rewards::Reward) + (doubled[i] ? "DoubleGetBtn" : "AbandonBtn"));
         const nlohmann::json host = play::State(game, "host");
@@ -165,6 +164,17 @@ TEST(Rewards, TheRatingPromptComesOnTheGrantThatReachesR1) {
     }
 }
 
+// A real day later: the device's clock and the embedded service's both a day on, and an answer
+// (the withdrawal screen's statistics) that tells the game the service's time.
+void NextRealDay(GameProcess& game) {
+    game.Send("clock 86400");
+    ASSERT_TRUE(game.Send("serviceclock 86400").value("ok", false));
+    ASSERT_TRUE(game.Send("show GoldGetPanel").value("ok", false));
+    Settle(game);
+    ASSERT_TRUE(Tap(game, std::string(rewards::Panels) + "GoldGetPanel/main/CloseBtn").value("ok", false));
+    game.Send("wait 0.5");
+}
+
 TEST(Rewards, DailyCoinsComeAFewTimesADayNotInQuickSuccessionAndAgainTheNextDay) {
     const auto dir = TempDir("daily");
     rewards::LevelThreePlayer(dir, [](nlohmann::json& r) { r["Coin"] = 50; });
@@ -208,13 +218,60 @@ TEST(Rewards, DailyCoinsComeAFewTimesADayNotInQuickSuccessionAndAgainTheNextDay)
     Tap(game, close);
     game.Send("wait 0.5");
 
-    // The next day, with the game still open: the day's claims are back.
-    game.Send("clock 86400");
+    // The next day, with the game still open: the day's claims are back. The day is the
+    // service's (which the next answer tells), not the device's.
+    NextRealDay(game);
     Tap(game, open);
     EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 2);
     Tap(game, get);
     WatchVideo(game);
     EXPECT_EQ(Player(game)["Coin"], 80);
+}
+
+// The device's clock moved back and forth by days (the service's clock stays where it is): the
+// claims stay one day's, and a clock set back leaves the claims still due usable.
+TEST(Rewards, DailyCoinsDoNotMultiplyWithTheDevicesClock) {
+    const auto dir = TempDir("dailyclock");
+    rewards::LevelThreePlayer(dir, [](nlohmann::json& r) { r["Coin"] = 50; });
+    GameProcess game(dir, With(ShortVideos, rewards::Economy(dir, R"({"Config": {"VCount": 2}})")));
+    ASSERT_TRUE(game.Ready());
+    Settle(game);
+    const std::string open = std::string(rewards::MainScreen) + "Top/CoinGet/CoinGetBtn";
+    const std::string get = std::string(rewards::Panels) + "DayCoinPanel/main/GetBtn";
+    const std::string close = std::string(rewards::Panels) + "DayCoinPanel/main/CloseBtn";
+    auto claim = [&] {
+        Tap(game, open);
+        Tap(game, get);
+        WatchVideo(game);
+        game.Send("wait 0.5");
+    };
+    claim();
+    ASSERT_EQ(Player(game)["GetCoinRemainTimes"], 1);
+    // Set back three days: the claim that is left is still there, and it is granted.
+    game.Send("clock -259200");
+    claim();
+    EXPECT_EQ(Player(game)["Coin"], 70);
+    EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 0);
+    // A day ahead, back, two days ahead: nothing new (the probe's way to forty claims a day).
+    for (const char* shift : {"clock 345600", "clock -86400", "clock 172800"}) {
+        SCOPED_TRACE(shift);
+        game.Send(shift);
+        game.Send("show GoldGetPanel");  // an answer in between, with the service's time
+        Settle(game);
+        Tap(game, std::string(rewards::Panels) + "GoldGetPanel/main/CloseBtn");
+        game.Send("wait 0.5");
+        Tap(game, open);
+        EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 0);
+        Tap(game, get);
+        EXPECT_EQ(PopTipIds(game), std::vector<int>{114});
+        Tap(game, close);
+        game.Send("wait 0.5");
+    }
+    EXPECT_EQ(Player(game)["Coin"], 70);
+    // The service's next day brings the day's claims, wherever the device's clock stands.
+    NextRealDay(game);
+    Tap(game, open);
+    EXPECT_EQ(Player(game)["GetCoinRemainTimes"], 2);
 }
 
 TEST(Rewards, TheLuckyBoxGrantsItsCoins) {
@@ -249,9 +306,9 @@ TEST(Rewards, TasksAreClaimedPlainlyAndDoubledAndThenOnlySayClaimed) {
     GameProcess game(dir, ShortVideos);
     ASSERT_TRUE(game.Ready());
     Settle(game);
-    const std::string dot = std::string(rewards::MainScreen) + "Top/TaskBtn/RedPoint";
+    const std::string dot = std::string(rewards::MainScreen) + "Top/Side/TaskBtn/RedPoint";
     EXPECT_TRUE(IsActive(game, dot));
-    Tap(game, std::string(rewards::MainScreen) + "Top/TaskBtn");
+    Tap(game, std::string(rewards::MainScreen) + "Top/Side/TaskBtn");
     ASSERT_TRUE(IsOpen(game, "TaskPanel"));
 
     struct Claim {
@@ -267,8 +324,7 @@ TEST(Rewards, TasksAreClaimedPlainlyAndDoubledAndThenOnlySayClaimed) {
         const bool level = std::string(c.row).rfind("PassLevel", 0) == 0;
         if (!level) Tap(game, std::string(rewards::Tasks) + "Tabs/RemoveBtn");
         Tap(game, std::string(level ? rewards::LevelRows : rewards::RemoveRows) + c.row + "/GetBtn");
-        game.Send("wait 0.3");
-        ASSERT_TRUE(IsOpen(game, "GetPanel"));
+        play::Until(game, "panel GetPanel 0.3");
         Tap(game, std::string(rewards::Reward) + (c.doubled ? "DoubleGetBtn" : "AbandonBtn"));
         if (c.doubled) WatchVideo(game);
         EXPECT_EQ(Player(game)["Coin"], c.coins);
@@ -299,8 +355,7 @@ TEST(Rewards, AVideoReportAfterAPlainClaimGrantsNothing) {
     const float perTriple = Player(game)["RemoveGoldGet"];
     PlayUntilRemoval(game);
     Settle(game);
-    game.Send("wait 0.4");
-    ASSERT_TRUE(IsOpen(game, "GetPanel"));
+    play::Until(game, "panel GetPanel 0.4");
     const nlohmann::json before = Player(game);
     Tap(game, std::string(rewards::Reward) + "DoubleGetBtn");
     // The video never reports (the host put another over it, which reports nothing): after the
@@ -333,7 +388,7 @@ TEST(Rewards, ClaimsAndGrantsSurviveAKillRightAfterThem) {
         ASSERT_TRUE(game.Ready());
         Settle(game);
         // A task claimed plainly, and the game killed at once.
-        Tap(game, std::string(rewards::MainScreen) + "Top/TaskBtn");
+        Tap(game, std::string(rewards::MainScreen) + "Top/Side/TaskBtn");
         Tap(game, std::string(rewards::LevelRows) + "PassLevelCell_0/GetBtn");
         game.Send("wait 0.3");
         Tap(game, std::string(rewards::Reward) + "AbandonBtn");
@@ -345,7 +400,7 @@ TEST(Rewards, ClaimsAndGrantsSurviveAKillRightAfterThem) {
         Settle(game);
         EXPECT_EQ(Player(game)["Coin"], 53);
         EXPECT_EQ(Player(game)["GetLevelTaskIds"], nlohmann::json({1}));
-        Tap(game, std::string(rewards::MainScreen) + "Top/TaskBtn");
+        Tap(game, std::string(rewards::MainScreen) + "Top/Side/TaskBtn");
         Tap(game, std::string(rewards::LevelRows) + "PassLevelCell_0/GetBtn");
         EXPECT_EQ(PopTipIds(game), std::vector<int>{49}) << "not twice";
         EXPECT_FALSE(IsOpen(game, "GetPanel"));

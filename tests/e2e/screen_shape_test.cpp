@@ -1,22 +1,23 @@
 // The game on every common screen shape: the canvas takes the screen's shape (no bars), the
-// board's parts keep their place at the top, in the middle and at the bottom, and a tap on a
-// cell reaches it through the real pointer path.
+// board's parts keep their order from the shelves down to the box, clear of each other and of
+// the bars' buttons, the tiles stay large, and a tap on a cell reaches it through the real
+// pointer path.
 #include "GameProcess.h"
+#include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-fs::path TempDir(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / ("shelfmatch-shape-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
+ScratchDir TempDir(const std::string& name) {
+    return ScratchDir("shape-" + name);
 }
 
 // Red, green, blue of one pixel of an RGBA32 picture.
@@ -39,7 +40,7 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Window);
-        fs::path dir = TempDir(c.Window);
+        const auto dir = TempDir(c.Window);
         GameProcess game(dir / "data", {"--window", c.Window});
         ASSERT_TRUE(game.Ready());
         ASSERT_TRUE(game.Send("settle 20").value("settled", false));
@@ -61,12 +62,42 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
         }
         SDL_FreeSurface(shot);
 
-        // The box sits at the bottom whatever the height; the shelves stay in the middle.
-        auto box = game.Send("find Main/Game/Board/Bottom/HeZiBack");
-        ASSERT_TRUE(box.value("ok", false)) << box.dump();
-        double boxBottom = box["y"].get<double>() + box["h"].get<double>();
-        EXPECT_NEAR(c.CanvasH - boxBottom, 1920 / 2.0 - (535 + 82), 2.0);
+        // From the top: the shelves, the table's row, the box, each clear of the next, the box
+        // near the bottom and clear of the tool buttons wherever they are.
+        auto rect = [&](const std::string& path) {
+            auto found = game.Send("find " + path);
+            EXPECT_TRUE(found.value("ok", false)) << path << ": " << found.dump();
+            return found;
+        };
+        auto bottom = [](const nlohmann::json& r) { return r["y"].get<double>() + r["h"].get<double>(); };
+        auto overlap = [](const nlohmann::json& a, const nlohmann::json& b) {
+            return a["x"].get<double>() < b["x"].get<double>() + b["w"].get<double>() &&
+                   b["x"].get<double>() < a["x"].get<double>() + a["w"].get<double>() &&
+                   a["y"].get<double>() < b["y"].get<double>() + b["h"].get<double>() &&
+                   b["y"].get<double>() < a["y"].get<double>() + a["h"].get<double>();
+        };
+        auto box = rect("Main/Game/Board/Bottom/HeZiBack");
+        auto table = rect("Main/Game/Board/Bottom/ZhuoZiBack");
+        auto shelf = rect("Main/Game/Board/HuoJia1/Cabinet");
         EXPECT_NEAR(box["x"].get<double>() + box["w"].get<double>() / 2, c.CanvasW / 2.0, 1.0);
+        EXPECT_LT(c.CanvasH - bottom(box), 0.2 * c.CanvasH) << "the box keeps to the bottom";
+        EXPECT_LE(bottom(shelf), table["y"].get<double>());
+        EXPECT_LE(bottom(table), box["y"].get<double>());
+        for (const char* tool : {"RemoveBtn", "UndoBtn", "RefreshBtn"})
+            EXPECT_FALSE(overlap(box, rect(std::string("Main/UI/Layer2/MainPanel/Bottom/Tools/") + tool)))
+                << tool;
+        EXPECT_FALSE(overlap(box, rect("Main/UI/Layer2/MainPanel/Bottom/SettingBtn")));
+        for (const char* button : {"RankingBtn", "InfoBtn", "TaskBtn", "ReplayBtn"})
+            EXPECT_FALSE(overlap(shelf, rect(std::string("Main/UI/Layer2/MainPanel/Top/Side/") + button)))
+                << button;
+
+        // A tile is large enough to tap on every shape: at least 75 of the screen's own pixels.
+        int windowW = 0, windowH = 0;
+        ASSERT_EQ(std::sscanf(c.Window, "%dx%d", &windowW, &windowH), 2);
+        auto guideCell = game.Send("state board")["state"]["board"]["guideCell"];
+        ASSERT_TRUE(guideCell.is_number());
+        auto tile = game.Send("findcell " + std::to_string(guideCell.get<int>()));
+        EXPECT_GE(tile["h"].get<double>() * windowH / c.CanvasH, 75.0);
 
         // A tap on the cell the tutorial points at goes through the hit test to it, and it flies.
         auto board = game.Send("state board")["state"]["board"];
@@ -82,6 +113,5 @@ TEST(ScreenShape, EveryShapeFillsTheScreenAndACellTapFlies) {
             if (cell["Index"] == index) inBox = cell["Box"] != -1;
         EXPECT_TRUE(inBox) << "cell " << index << " did not fly into the box";
         game.Send("quit");
-        fs::remove_all(dir);
     }
 }

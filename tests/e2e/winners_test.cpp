@@ -22,7 +22,7 @@ std::vector<std::string> Names(GameProcess& game) {
 // twenty and adds five. Medals for the first three places, then numbers, on
 // rows alternating white and light blue.
 TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossARestart) {
-    fs::path dir = play::TempDir("ranking");
+    const auto dir = play::TempDir("ranking");
     std::vector<std::string> first;
     {
         service::GameService gameService;
@@ -34,7 +34,7 @@ TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossAResta
         play::Settle(game);
         first = Names(game);
         ASSERT_EQ(first.size(), 20u);
-        ASSERT_TRUE(game.Send("tap " + Main + "Top/RankingBtn").value("ok", false));
+        ASSERT_TRUE(game.Send("tap " + Main + "Top/Side/RankingBtn").value("ok", false));
         play::Settle(game);
         ASSERT_TRUE(play::IsOpen(game, "RankingPanel"));
         EXPECT_EQ(Find(game, Ranking + "RankingCell_19/Player")["text"], "Player_" + first[19]);
@@ -72,7 +72,6 @@ TEST(Winners, ARankingOfTwentyThenTwentyFiveKeepsTheFirstTwentyNamesAcrossAResta
     game.Send("frames 2");
     EXPECT_FALSE(play::IsOpen(game, "RankingPanel")) << "closed at once";
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 // The first answer brings 14 lines: the ticker's eleventh line is read at position 10, with
@@ -91,7 +90,7 @@ TEST(Winners, TheTickerWithIndexTenAndFourteenLinesAsksForMoreAndShowsLineTen) {
     const nlohmann::json& eleventh = ticker["lines"][10];
     const nlohmann::json& line = state["lines"][10];
     EXPECT_EQ(eleventh["name"], "11");
-    EXPECT_EQ(Find(game, Main + "Top/PMDPro/ScrollView/11/Text")["text"], eleventh["text"]);
+    EXPECT_EQ(Find(game, Main + "Top/PMDPro/BG/ScrollView/11/Text")["text"], eleventh["text"]);
     const std::string text = eleventh["text"];
     EXPECT_NE(text.find("<color=#FFEA8F>" + line["Player"].get<std::string>() + "</color>"),
               std::string::npos)
@@ -100,13 +99,13 @@ TEST(Winners, TheTickerWithIndexTenAndFourteenLinesAsksForMoreAndShowsLineTen) {
     EXPECT_NE(text.find(" " + line["Times"].get<std::string>()), std::string::npos) << text;
 
     // The winners list holds every line.
-    ASSERT_TRUE(game.Send("tap " + Main + "Top/PMDBtn").value("ok", false));
+    ASSERT_TRUE(game.Send("tap " + Main + "Top/PMDPro/PMDBtn").value("ok", false));
     game.Send("frames 2");
     ASSERT_TRUE(play::IsOpen(game, "PMDPanel"));
     const std::string rows = "Main/UI/Layer2/PMDPanel/main/List/Viewport/Content/";
     EXPECT_TRUE(Find(game, rows + "PMDCell_33/Tip")["active"].get<bool>());
     EXPECT_FALSE(Find(game, rows + "PMDCell_34").value("ok", true));
-    ASSERT_TRUE(game.Send("tap " + Main + "Top/PMDBtn").value("ok", false));
+    ASSERT_TRUE(game.Send("tap " + Main + "Top/PMDPro/PMDBtn").value("ok", false));
     game.Send("frames 2");
     EXPECT_FALSE(play::IsOpen(game, "PMDPanel"));
 }
@@ -195,7 +194,7 @@ TEST(Winners, AnEmptyStoreHidesTheStripTexts) {
 // The review is asked for when the confirmed rating reaches R2 (4 from the service): the fourth
 // star does, the third does not.
 TEST(Winners, TheFourthStarConfirmedOpensTheReviewTheThirdDoesNot) {
-    fs::path dir = play::TempDir("rate");
+    const auto dir = play::TempDir("rate");
     play::NewPlayer(dir / "data", [](nlohmann::json&) {});
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
@@ -221,7 +220,6 @@ TEST(Winners, TheFourthStarConfirmedOpensTheReviewTheThirdDoesNot) {
         EXPECT_EQ(play::State(game, "host")["reviewRequests"], reviews);
     }
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 TEST(Winners, GoldHiddenModeSendsNoMarqueeRequest) {
@@ -233,7 +231,7 @@ TEST(Winners, GoldHiddenModeSendsNoMarqueeRequest) {
     EXPECT_GT(session.Proxy->Count(RankingPath), 0) << "the game did talk to the service";
     EXPECT_EQ(session.Proxy->Count(WinnersPath), 0);
     EXPECT_FALSE(Find(game, Main + "Top/PMDPro")["active"].get<bool>());
-    EXPECT_FALSE(Find(game, Main + "Top/RankingBtn")["active"].get<bool>());
+    EXPECT_FALSE(Find(game, Main + "Top/Side/RankingBtn")["active"].get<bool>());
     EXPECT_TRUE(MainTicker(Winners(game)).is_null());
 }
 

@@ -14,7 +14,7 @@ using namespace withdrawal;
 const std::string Entry = L + "UserInfoPanel/main/";
 const std::string Other = L + "ChannelInfoPanel/main/";
 const std::string Sure = L + "UserInfoSurePanel/main/";
-const std::string InfoBtn = L + "MainPanel/Top/InfoBtn";
+const std::string InfoBtn = L + "MainPanel/Top/Side/InfoBtn";
 const std::string WithdrawBtn = L + "MainPanel/Top/Gold/GoldGetBtn";
 
 // What the tests type; none of it may reach a log.
@@ -29,7 +29,7 @@ void ExpectNothingTypedIn(const fs::path& log) {
 }
 
 TEST(Withdrawal, ThePayeeEntryChecksEachFieldAtItsExactLength) {
-    fs::path dir = TempDir("payee");
+    const auto dir = TempDir("payee");
     NewPlayer(dir / "data", [](nlohmann::json&) {});
     const fs::path log = dir / "game.log";
     {
@@ -99,11 +99,10 @@ TEST(Withdrawal, ThePayeeEntryChecksEachFieldAtItsExactLength) {
     }
     EXPECT_EQ(StoredRecord(dir / "data")["UserInfo"]["Number"], Number);
     ExpectNothingTypedIn(log);
-    fs::remove_all(dir);
 }
 
 TEST(Withdrawal, EachCountryShowsItsOwnChannels) {
-    fs::path dir = TempDir("channels");
+    const auto dir = TempDir("channels");
     NewPlayer(dir / "data", [](nlohmann::json&) {});
     struct Case {
         const char* Country;
@@ -127,11 +126,10 @@ TEST(Withdrawal, EachCountryShowsItsOwnChannels) {
         game.Send("quit");
         game.Wait();
     }
-    fs::remove_all(dir);
 }
 
 TEST(Withdrawal, OtherMethodDetailsAreKeptAtOnceAndAnEntryLaterDropsThem) {
-    fs::path dir = TempDir("other");
+    const auto dir = TempDir("other");
     NewPlayer(dir / "data", [](nlohmann::json&) {});
     const fs::path log = dir / "game.log";
     {
@@ -169,7 +167,6 @@ TEST(Withdrawal, OtherMethodDetailsAreKeptAtOnceAndAnEntryLaterDropsThem) {
     EXPECT_EQ(payee["Number"], Number);
     EXPECT_EQ(payee["OtherInfo"], "") << "a payee saved through the entry drops the earlier details";
     ExpectNothingTypedIn(log);
-    fs::remove_all(dir);
 }
 
 // A stored payee for the US phone channel, gold on the device.
@@ -179,7 +176,7 @@ void PayeeAndGold(nlohmann::json& r, float gold) {
 }
 
 TEST(Withdrawal, ARefusedWithdrawalPopsTipTwoAndKeepsTheGold) {
-    fs::path dir = TempDir("refused");
+    const auto dir = TempDir("refused");
     NewPlayer(dir / "data", [](nlohmann::json& r) { PayeeAndGold(r, 50); });
     // The service holds less than its threshold for this player (nothing at all).
     GameProcess game(dir / "data", {"--country", "US"});
@@ -196,11 +193,10 @@ TEST(Withdrawal, ARefusedWithdrawalPopsTipTwoAndKeepsTheGold) {
     game.Send("quit");
     game.Wait();
     EXPECT_FLOAT_EQ(StoredRecord(dir / "data")["Gold"].get<float>(), 50);
-    fs::remove_all(dir);
 }
 
 TEST(Withdrawal, TwoTapsSendOneRequestAndAnAcceptedWithdrawalSurvivesAKill) {
-    fs::path dir = TempDir("accepted");
+    const auto dir = TempDir("accepted");
     NewPlayer(dir / "data", [](nlohmann::json& r) { PayeeAndGold(r, 120.5f); });
     ServiceDb(dir / "data").SetBalance(12050);  // the service's own balance, above its threshold
     const fs::path log = dir / "game.log";
@@ -221,8 +217,7 @@ TEST(Withdrawal, TwoTapsSendOneRequestAndAnAcceptedWithdrawalSurvivesAKill) {
             db.Release();
         }
         Settle(*game);
-        game->Send("wait 0.5");
-        EXPECT_TRUE(IsOpen(*game, "GoldGetSuccessPanel"));
+        Until(*game, "panel GoldGetSuccessPanel 0.5");
         EXPECT_TRUE(PopTipIds(*game).empty()) << "no second request was refused";
         EXPECT_FLOAT_EQ(Player(*game)["Gold"].get<float>(), 0);
         game->Kill();  // at once after the answer
@@ -242,11 +237,31 @@ TEST(Withdrawal, TwoTapsSendOneRequestAndAnAcceptedWithdrawalSurvivesAKill) {
         again.Wait();
     }
     ExpectNothingTypedIn(log);
-    fs::remove_all(dir);
+}
+
+// The payee button's red dot goes once the player has looked, and stays gone after a kill.
+TEST(Withdrawal, ThePayeeButtonsRedDotStaysClearedAfterAKill) {
+    const auto dir = TempDir("reddot");
+    NewPlayer(dir / "data", [](nlohmann::json&) {});
+    const std::string dot = InfoBtn + "/RedPoint";
+    {
+        GameProcess game(dir / "data", {"--country", "US"});
+        Settle(game);
+        EXPECT_TRUE(Shown(game, dot)) << "a new player has not looked yet";
+        ASSERT_TRUE(Tap(game, InfoBtn));
+        EXPECT_FALSE(Shown(game, dot));
+        game.Kill();  // at once, before any other save
+    }
+    EXPECT_EQ(StoredRecord(dir / "data")["InfoRedPointIsShow"], false);
+    GameProcess again(dir / "data", {"--country", "US"});
+    Settle(again);
+    EXPECT_FALSE(Shown(again, dot));
+    again.Send("quit");
+    again.Wait();
 }
 
 TEST(Withdrawal, TheTutorialsWithdrawalStepOpensTheWithdrawalScreen) {
-    fs::path dir = TempDir("guide");
+    const auto dir = TempDir("guide");
     GameProcess game(dir / "data");
     ASSERT_TRUE(game.Ready());
     Settle(game);
@@ -255,10 +270,8 @@ TEST(Withdrawal, TheTutorialsWithdrawalStepOpensTheWithdrawalScreen) {
     Settle(game);
     EXPECT_TRUE(Shown(game, L + "GoldGetPanel/main/PlayerData")) << "with the newcomer's statistics";
     ASSERT_TRUE(Tap(game, L + "GoldGetPanel/main/CloseBtn"));
-    game.Send("wait 0.3");
-    EXPECT_FALSE(IsOpen(game, "GoldGetPanel"));
+    Until(game, "panel GoldGetPanel closed 0.3");
     game.Send("quit");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST_P(EconomyTest, WinnerLinesChangeFromAnswerToAnswerAndShowRealPayouts) {
     options.Economy.WithdrawThreshold = 1.0;
     options.Economy.GoldHalvingBalance = 0;
     options.Economy.LevelPassBonus = 0;
+    options.Economy.Payouts = service::PayoutRules::Off();  // paid at once: only paid ones are winners
     RestartService();
     std::string uuid = Register();
     auto first = List("/inter/shelves/pop/list", uuid);

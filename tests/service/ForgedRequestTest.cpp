@@ -1,5 +1,6 @@
 // Requests a cheat would forge: a report of more triples or levels than could have been played
-// since the previous one, and a request sent again with the sign-code it already carried.
+// since the previous one, and (with the optional check on) a request sent again with the
+// sign-code it already carried.
 #include "service/src/EconomyRules.h"
 #include "tests/service/ServiceFixture.h"
 
@@ -81,8 +82,9 @@ TEST_P(ForgedRequestTest, LevelBonusesAreBoundedToo) {
     EXPECT_EQ(Balance(uuid), "6.40");
 }
 
-TEST_P(ForgedRequestTest, ARepeatedSignCodeIsRefused) {
+TEST_P(ForgedRequestTest, WithTheCheckOnARepeatedSignCodeIsRefused) {
     options.Economy.GoldHalvingBalance = 0;
+    options.Economy.RefuseReusedSignCode = true;
     RestartService();
     std::string uuid = Register();
     std::string other = Register("device-2");
@@ -100,7 +102,8 @@ TEST_P(ForgedRequestTest, ARepeatedSignCodeIsRefused) {
     EXPECT_EQ(Balance(uuid), "2.20");
 }
 
-TEST_P(ForgedRequestTest, RememberedSignCodesAreBoundedAndTheCheckCanBeTurnedOff) {
+TEST_P(ForgedRequestTest, RememberedSignCodesAreBoundedAndTheCheckIsOffByDefault) {
+    options.Economy.RefuseReusedSignCode = true;
     options.Economy.RememberedSignCodes = 3;
     RestartService();
     std::string uuid = Register();
@@ -117,7 +120,7 @@ TEST_P(ForgedRequestTest, RememberedSignCodesAreBoundedAndTheCheckCanBeTurnedOff
     EXPECT_EQ(listing("d"), "SUC-CODE");  // "a" is now older than the last three
     EXPECT_EQ(listing("a"), "SUC-CODE");
 
-    options.Economy.RefuseReusedSignCode = false;  // for a host whose code is not fresh
+    options.Economy = service::EconomySettings{};  // a host's code need not be fresh
     RestartService();
     EXPECT_EQ(listing("same"), "SUC-CODE");
     EXPECT_EQ(listing("same"), "SUC-CODE");

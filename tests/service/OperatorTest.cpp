@@ -4,8 +4,11 @@
 #include "service/src/StoreLayout.h"
 #include "tests/service/ServiceFixture.h"
 #include "tests/service/ServiceProcess.h"
+#include "tests/support/ScratchDir.h"
 
+#include <fstream>
 #include <thread>
+#include <vector>
 
 namespace servicetest {
 namespace {
@@ -60,29 +63,44 @@ TEST_P(OperatorTest, AStopSignalFinishesTheRequestsInHand) {
     EXPECT_EQ(Balance(uuid), inHand.Body["bizResp"]["bal"]);
 }
 
-TEST_P(OperatorTest, ADatabaseOfTheFirstLayoutIsUpgradedInPlace) {
+TEST_P(OperatorTest, ADatabaseOfAnEarlierLayoutIsUpgradedInPlace) {
     service.Stop();
-    UseAnotherDatabase();
-    {
-        auto old = Direct();
-        service::StoreLayout::Prepare(*old, now, "old", 1);
-        old->Exec(
-            "INSERT INTO players (uuid, device, sign_count, balance, earned, levels, triples, created)"
-            " VALUES ('0123456789abcdef0123456789abcdef', 'device-1', 'group-01', 1234, 1234, 7, 30, $1)",
-            {int64_t(now)});
-        EXPECT_EQ(old->LayoutVersion(), 1);
+    for (int64_t layout : {1, 2}) {
+        SCOPED_TRACE(layout);
+        UseAnotherDatabase();
+        {
+            auto old = Direct();
+            service::StoreLayout::Prepare(*old, now, "old", layout);
+            old->Exec(
+                "INSERT INTO players (uuid, device, sign_count, balance, earned, levels, triples, created)"
+                " VALUES ('0123456789abcdef0123456789abcdef', 'device-1', 'group-01', 1234, 1234, 7, 30, $1)",
+                {int64_t(now)});
+            // Layout 2 kept every player's recent sign codes one row each.
+            if (layout == 2)
+                old->Exec("INSERT INTO sign_codes (player_id, code, seq) VALUES (1, 'marker-1', 1)");
+            EXPECT_EQ(old->LayoutVersion(), layout);
+        }
+        StartService();
+        std::string uuid = "0123456789abcdef0123456789abcdef";
+        EXPECT_EQ(Balance(uuid), "12.34");
+        EXPECT_EQ(Register("device-1"), uuid);
+        // The player gets the whole allowance at once, like a new one, and a request sent again
+        // under its request-id is answered from the player's memory.
+        httplib::Headers attempt = GameHeaders();
+        attempt.emplace("request-id", "upgraded-" + std::to_string(layout));
+        Reply claim = Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 500}}), attempt);
+        EXPECT_EQ(claim.Code(), "SUC-CODE");
+        EXPECT_EQ(Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 500}}), attempt).Raw,
+                  claim.Raw);
+        EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["mkCount"], "500");
+        EXPECT_EQ(Direct()->LayoutVersion(), service::StoreLayout::Version);
+        EXPECT_THROW(Direct()->Query("SELECT count(*) FROM sign_codes"), service::StoreError) << "gone";
+        // Opening it again changes nothing.
+        RestartService();
+        EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["compGate"], 7);
+        service.Stop();
     }
     StartService();
-    std::string uuid = "0123456789abcdef0123456789abcdef";
-    EXPECT_EQ(Balance(uuid), "12.34");
-    EXPECT_EQ(Register("device-1"), uuid);
-    // The player gets the whole allowance at once, like a new one, and sign codes are kept.
-    EXPECT_EQ(Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 500}})).Code(), "SUC-CODE");
-    EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["mkCount"], "500");
-    EXPECT_EQ(Direct()->LayoutVersion(), service::StoreLayout::Version);
-    // Opening it again changes nothing.
-    RestartService();
-    EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuid)).Body["bizResp"]["compGate"], 7);
 }
 
 TEST_P(OperatorTest, ADatabaseOfALaterLayoutIsLeftAlone) {
@@ -116,6 +134,36 @@ TEST(DatabaseNameTest, PasswordsNeverReachALogLine) {
     EXPECT_FALSE(unreachable.Start(options));
     EXPECT_FALSE(unreachable.LastError().empty());
     EXPECT_EQ(unreachable.LastError().find("s3cret"), std::string::npos) << unreachable.LastError();
+}
+
+// A supervisor tells a start it should retry from one it should not: a command line or settings
+// file that is wrong exits 2 before anything starts; a start that fails exits 1.
+TEST(ServiceProgramTest, AWrongCommandLineOrSettingsFileExits2AndAFailedStart1) {
+    const ScratchDir dir("service-exit");
+    std::ofstream(dir / "typo.json") << R"({"WithdrawTreshold": 30})";
+    const std::string db = (dir / "players.db").string();
+    struct Case {
+        const char* Why;
+        std::vector<std::string> Arguments;  // after --port 0
+        int Status;
+    };
+    const Case cases[] = {
+        {"no database", {}, 2},
+        {"unknown option", {"--db", db, "--fast"}, 2},
+        {"threads out of range", {"--db", db, "--threads", "0"}, 2},
+        {"economy file with a misspelt setting", {"--db", db, "--economy", (dir / "typo.json").string()}, 2},
+        {"economy file missing", {"--db", db, "--economy", (dir / "none.json").string()}, 2},
+        {"database folder missing", {"--db", (dir / "none" / "players.db").string()}, 1},
+        {"certificate missing",
+         {"--db", db, "--cert", (dir / "cert.pem").string(), "--key", (dir / "key.pem").string()},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Why);
+        ServiceProcess program;
+        EXPECT_FALSE(program.Start(0, c.Arguments));
+        EXPECT_EQ(program.Wait(), c.Status);
+    }
 }
 
 }  // namespace

@@ -165,6 +165,9 @@ TEST_P(RefusalTest, GarbageBodiesGetACleanRefusal) {
         {"deep nesting", nested},
         {"bad UTF-8", std::string("{\"ver-code\":\"\xff\xfe\",\"squ-uuid\":\"") + uuid + "\"}"},
         {"NUL bytes", std::string(WithNul, sizeof WithNul - 1)},
+        // A whole request and more after a NUL: the JSON reader stops at the NUL, the service must not.
+        {"bytes after a NUL",
+         With(Common(uuid), {{"req-val", 1}}).dump() + std::string(1, '\0') + "{\"x\":500}"},
         {"trailing junk", Common(uuid).dump() + "}}"},
         {"identity with control bytes", R"({"ver-code":"100","squ-uuid":"ab\u0001cd"})"},
     };

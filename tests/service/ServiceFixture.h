@@ -93,7 +93,7 @@ protected:
             _otherPg = std::make_unique<PgScratch>();
             options.DbPath = _otherPg->Uri();
         } else {
-            options.DbPath = (_dir / "other.db").string();
+            options.DbPath = (_dir / ("other-" + std::to_string(++_others) + ".db")).string();
         }
     }
 
@@ -133,14 +133,16 @@ protected:
         return reply.Body["bizResp"]["squUuid"].get<std::string>();
     }
     // Reports `triples` through the level report and returns the new balance text.
-    std::string PassLevel(const std::string& uuid, int triples) {
-        Reply reply = Post("/inter/shelves/level/report", With(Common(uuid), {{"req-val", triples}}));
+    std::string PassLevel(const std::string& uuid, int triples,
+                          const httplib::Headers& headers = GameHeaders()) {
+        Reply reply =
+            Post("/inter/shelves/level/report", With(Common(uuid), {{"req-val", triples}}), headers);
         EXPECT_EQ(reply.Code(), "SUC-CODE") << reply.Raw;
         return reply.Code() == "SUC-CODE" ? reply.Body["bizResp"]["bal"].get<std::string>() : "";
     }
     // The balance as the service holds it (a claim of no triples reports it unchanged).
-    std::string Balance(const std::string& uuid) {
-        Reply reply = Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 0}}));
+    std::string Balance(const std::string& uuid, const httplib::Headers& headers = GameHeaders()) {
+        Reply reply = Post("/inter/shelves/hc/claim", With(Common(uuid), {{"req-val", 0}}), headers);
         EXPECT_EQ(reply.Code(), "SUC-CODE") << reply.Raw;
         return reply.Code() == "SUC-CODE" ? reply.Body["bizResp"]["bal"].get<std::string>() : "";
     }
@@ -153,6 +155,7 @@ protected:
 private:
     std::filesystem::path _dir;
     std::unique_ptr<PgScratch> _pg, _otherPg;
+    int _others = 0;
 };
 
 // The suites whose every test runs once on SQLite and once on PostgreSQL.

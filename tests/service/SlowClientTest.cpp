@@ -121,7 +121,7 @@ TEST_F(SlowClientTest, SlowAndIdleConnectionsHoldNoWorker) {
     EXPECT_GE(service.SlowConnectionsCut(), 24u);
 }
 
-TEST_F(SlowClientTest, AHeadTooLargeOrWithoutALengthIsRefusedAtTheDoor) {
+TEST_F(SlowClientTest, HeadsTheDoorCouldReadOtherwiseThanTheParserAreRefused) {
     struct Case {
         const char* Name;
         std::string Request;
@@ -133,6 +133,16 @@ TEST_F(SlowClientTest, AHeadTooLargeOrWithoutALengthIsRefusedAtTheDoor) {
         {"chunked body", "POST /goods/x HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "411"},
         {"two lengths", "POST /goods/x HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", "400"},
         {"a length that is no number", "POST /goods/x HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "400"},
+        // A length after a bare LF: a parser that splits lines at LF reads a body the door never
+        // saw, and the body would run as a second request.
+        {"a length after a bare LF",
+         "POST /goods/inter/app/reg/data HTTP/1.1\r\nX-A: 1\nContent-Length: 5\r\n\r\nGET /", "400"},
+        {"LF line ends only", "POST /goods/x HTTP/1.1\nContent-Length: 2\n\n{}", "400"},
+        {"a bare CR", "POST /goods/x HTTP/1.1\r\nX-A: 1\rContent-Length: 2\r\n\r\n{}", "400"},
+        {"a space before the colon", "POST /goods/x HTTP/1.1\r\nContent-Length : 2\r\n\r\n{}", "400"},
+        {"a folded line", "POST /goods/x HTTP/1.1\r\nX-A: 1\r\n folded: 2\r\nContent-Length: 2\r\n\r\n{}",
+         "400"},
+        {"a line without a colon", "POST /goods/x HTTP/1.1\r\nContent-Length 2\r\n\r\n{}", "400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

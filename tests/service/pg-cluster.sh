@@ -17,7 +17,7 @@ if [ -z "$cmd" ] || [ -z "$dir" ]; then
 fi
 bin=${PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}
 if [ -z "$bin" ] || [ ! -x "$bin/pg_ctl" ]; then
-  echo "pg-cluster: no PostgreSQL server programs under /usr/lib/postgresql (run scripts/install-deps.sh)" >&2
+  echo "pg-cluster: no PostgreSQL server programs under /usr/lib/postgresql (run scripts/install-deps.sh test)" >&2
   exit 1
 fi
 as_owner=()

@@ -1,7 +1,6 @@
 #include "GeneratedFiles.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include "engine/render/QoiCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,22 +20,16 @@ std::filesystem::path SourceDir() {
 }
 
 std::optional<Picture> LoadPicture(const std::string& resourcePath) {
-    const std::filesystem::path file = ResourceDir() / (resourcePath + ".png");
-    SDL_Surface* raw = IMG_Load(file.c_str());
-    if (!raw) return std::nullopt;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!s) return std::nullopt;
+    const std::string text = ReadText(ResourceDir() / (resourcePath + ".qoi"));
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const auto size = engine::QoiCodec::ReadHeader(bytes);
+    if (!size) return std::nullopt;
     Picture p;
-    p.Width = s->w;
-    p.Height = s->h;
-    p.Rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&p.Rgba[static_cast<size_t>(y) * s->w * 4],
-                    static_cast<const Uint8*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
+    p.Width = size->Width;
+    p.Height = size->Height;
+    p.Rgba.resize(static_cast<size_t>(p.Width) * p.Height * 4);
+    std::string error;
+    if (!engine::QoiCodec::Decode(bytes, p.Rgba.data(), p.Width * 4, error)) return std::nullopt;
     return p;
 }
 

@@ -21,7 +21,7 @@ struct Picture {
     const std::uint8_t* At(int x, int y) const { return &Rgba[(static_cast<size_t>(y) * Width + x) * 4]; }
 };
 
-// The PNG behind a resource path ("Atlas/Cells/cell_1"); empty when it is missing.
+// The picture behind a resource path ("Atlas/Cells/cell_1"); empty when it is missing or damaged.
 std::optional<Picture> LoadPicture(const std::string& resourcePath);
 
 struct Sound {

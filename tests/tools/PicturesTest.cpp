@@ -3,6 +3,8 @@
 // screens load by a fixed or per-country name exists.
 #include "GeneratedFiles.h"
 
+#include "engine/render/QoiCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,16 +34,12 @@ std::map<std::string, Entry> Manifest() {
     return m;
 }
 
-// Width and height straight from a PNG's header.
-std::pair<int, int> PngSize(const std::string& path) {
-    const std::string b = ReadText(ResourceDir() / (path + ".png"), 24);
-    if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) return {0, 0};
-    auto be = [&](size_t at) {
-        return static_cast<int>(
-            static_cast<unsigned char>(b[at]) << 24 | static_cast<unsigned char>(b[at + 1]) << 16 |
-            static_cast<unsigned char>(b[at + 2]) << 8 | static_cast<unsigned char>(b[at + 3]));
-    };
-    return {be(16), be(20)};
+// Width and height straight from the picture file's header.
+std::pair<int, int> FileSize(const std::string& path) {
+    const std::string b = ReadText(ResourceDir() / (path + ".qoi"), engine::QoiCodec::HeaderBytes);
+    const auto size =
+        engine::QoiCodec::ReadHeader(std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+    return size ? std::make_pair(size->Width, size->Height) : std::make_pair(0, 0);
 }
 
 struct CatalogueRow {
@@ -96,8 +94,8 @@ TEST(GeneratedPictures, CatalogueDescribesEveryGeneratedPicture) {
     for (const auto& [path, e] : manifest) {
         EXPECT_TRUE(described.count(path)) << path << " is generated but not in CATALOGUE.md";
         // The manifest tells the truth about the files on disk.
-        EXPECT_EQ(PngSize(path), std::make_pair(e.Width, e.Height)) << path;
-        std::ifstream border(ResourceDir() / (path + ".png.border"));
+        EXPECT_EQ(FileSize(path), std::make_pair(e.Width, e.Height)) << path;
+        std::ifstream border(ResourceDir() / (path + ".qoi.border"));
         std::string l, b, r, t;
         if (border >> l >> b >> r >> t)
             EXPECT_EQ(l + " " + b + " " + r + " " + t, e.Border) << path;

@@ -2,6 +2,7 @@
 // WAV, effects are short, start and stop in silence and share one loudness, nothing clips,
 // the combo chime climbs with each step, and the music loops without a seam.
 #include "GeneratedFiles.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -191,8 +192,7 @@ TEST(GeneratedSounds, TheMusicLoopsWithoutASeam) {
 }
 
 TEST(GeneratedSounds, TheGeneratorWritesTheSameSoundsEveryRun) {
-    const fs::path dir = fs::temp_directory_path() / ("sm_soundgen_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const ScratchDir dir("soundgen");
     const std::string exe = std::string(SHELFMATCH_BINARY_DIR) + "/tools/soundgen/soundgen";
     std::vector<std::string> args = {exe, "--out", (dir / "Audios").string(), "--manifest",
                                      (dir / "m").string()};
@@ -210,7 +210,6 @@ TEST(GeneratedSounds, TheGeneratorWritesTheSameSoundsEveryRun) {
     for (const std::string& name : all)
         EXPECT_EQ(toolstest::ReadText(dir / "Audios" / (name + ".wav")), toolstest::ReadText(SoundFile(name)))
             << name << " differs between runs (or the build's copy is stale)";
-    fs::remove_all(dir);
 }
 
 }  // namespace

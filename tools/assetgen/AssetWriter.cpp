@@ -2,8 +2,6 @@
 
 #include "tools/assetgen/FontBook.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -39,7 +37,7 @@ void AssetWriter::Save(const std::string& path, Canvas picture, const std::strin
         // A short queue keeps memory bounded: big pictures wait for a free writer.
         std::unique_lock lock(_mutex);
         _idle.wait(lock, [this] { return _queue.size() < 8; });
-        _queue.push_back({_root / (path + ".png"), std::move(picture), slice});
+        _queue.push_back({_root / (path + Extension), std::move(picture), slice});
     }
     _wake.notify_one();
 }
@@ -78,7 +76,12 @@ bool AssetWriter::WriteJob(const Job& job) {
         std::fprintf(stderr, "assetgen: %s: %s\n", job.File.parent_path().c_str(), ec.message().c_str());
         return false;
     }
-    if (!job.Picture.SavePng(job.File.string())) return false;
+    if (!job.Picture.SaveQoi(job.File.string())) return false;
+    // A PNG of the same picture from an earlier build would only confuse a look at the folder.
+    std::filesystem::path oldPng = job.File;
+    oldPng.replace_extension(".png");
+    std::filesystem::remove(oldPng, ec);
+    std::filesystem::remove(oldPng.string() + ".border", ec);
     const std::filesystem::path borderFile = job.File.string() + ".border";
     if (job.Slice.Any()) {
         std::ofstream out(borderFile);
@@ -123,10 +126,8 @@ bool AssetWriter::WriteContactSheet(const std::string& group, const std::filesys
     for (size_t i = 0; i < items.size(); ++i) {
         const Written& w = *items[i];
         const int cx = static_cast<int>(i % Columns) * CellW, cy = static_cast<int>(i / Columns) * CellH;
-        // Re-read the written PNG so that the sheet shows exactly what the game loads.
-        SDL_Surface* s = IMG_Load((_root / (w.Path + ".png")).c_str());
-        Canvas shown = Canvas::FromSurface(s);
-        if (s) SDL_FreeSurface(s);
+        // Re-read the written file so that the sheet shows exactly what the game loads.
+        const Canvas shown = Canvas::Load((_root / (w.Path + Extension)).string());
         if (shown.Width() == 0) continue;
         const float k = std::min({1.f, 280.f / shown.Width(), 280.f / shown.Height()});
         const int dw = std::max(1, static_cast<int>(shown.Width() * k)),

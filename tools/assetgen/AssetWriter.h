@@ -1,7 +1,8 @@
-// Writes the generated pictures under the resource root ("Atlas/UI/panel" -> Atlas/UI/panel.png,
-// with its 9-slice border beside it as panel.png.border) and keeps a list of everything written,
-// for the manifest that the tests read and for the contact sheets. PNG encoding, the slow part,
-// runs on a few worker threads while the next pictures are painted.
+// Writes the generated pictures under the resource root ("Atlas/UI/panel" -> Atlas/UI/panel.qoi,
+// with its 9-slice border beside it as panel.qoi.border) and keeps a list of everything written,
+// for the manifest that the tests read and for the contact sheets. The files are QOI, which the
+// game decodes several times faster than PNG; encoding runs on a few worker threads while the
+// next pictures are painted.
 #pragma once
 
 #include "tools/assetgen/Canvas.h"
@@ -31,12 +32,14 @@ struct Written {
 
 class AssetWriter {
 public:
+    static constexpr const char* Extension = ".qoi";  // of every picture written
+
     explicit AssetWriter(std::filesystem::path resourceRoot);
     ~AssetWriter();
     AssetWriter(const AssetWriter&) = delete;
     AssetWriter& operator=(const AssetWriter&) = delete;
 
-    // Queues `picture` to be written as the PNG behind resource path `path`.
+    // Queues `picture` to be written as the picture file behind resource path `path`.
     void Save(const std::string& path, Canvas picture, const std::string& group, Border slice = {});
     // Waits until every queued picture is on disk; false when any of them failed.
     bool Finish();

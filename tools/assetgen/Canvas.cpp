@@ -1,10 +1,17 @@
 #include "tools/assetgen/Canvas.h"
 
+#include "engine/render/QoiCodec.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace assetgen {
 
@@ -349,6 +356,42 @@ SDL_Surface* Canvas::ToSurface() const {
     }
     SDL_UnlockSurface(s);
     return s;
+}
+
+bool Canvas::SaveQoi(const std::string& file) const {
+    SDL_Surface* s = ToSurface();
+    if (!s) {
+        std::fprintf(stderr, "assetgen: %s: cannot make a surface: %s\n", file.c_str(), SDL_GetError());
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes =
+        engine::QoiCodec::Encode(static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch);
+    SDL_FreeSurface(s);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "assetgen: %s: %s\n", file.c_str(), std::strerror(errno));
+    return ok;
+}
+
+Canvas Canvas::Load(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    if (auto size = engine::QoiCodec::ReadHeader(bytes)) {
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormat(0, size->Width, size->Height, 32, SDL_PIXELFORMAT_RGBA32);
+        std::string error;
+        const bool ok =
+            s && engine::QoiCodec::Decode(bytes, static_cast<std::uint8_t*>(s->pixels), s->pitch, error);
+        Canvas c = ok ? FromSurface(s) : Canvas();
+        if (s) SDL_FreeSurface(s);
+        return c;
+    }
+    SDL_Surface* s = IMG_Load(file.c_str());
+    Canvas c = FromSurface(s);
+    if (s) SDL_FreeSurface(s);
+    return c;
 }
 
 bool Canvas::SavePng(const std::string& file) const {

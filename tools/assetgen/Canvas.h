@@ -79,8 +79,12 @@ public:
     static Canvas FromSurface(SDL_Surface* surface);
     // A new RGBA32 surface; the caller frees it.
     SDL_Surface* ToSurface() const;
-    // Writes a PNG; false (with the reason on stderr) when it fails.
+    // Writes a PNG (contact sheets, for looking at); false (with the reason on stderr) when it fails.
     bool SavePng(const std::string& file) const;
+    // Writes the picture as the game loads it (QOI); false (with the reason on stderr) when it fails.
+    bool SaveQoi(const std::string& file) const;
+    // Reads a QOI or PNG file back; an empty canvas when it cannot.
+    static Canvas Load(const std::string& file);
 
 private:
     void Blend(int x, int y, float r, float g, float b, float a);

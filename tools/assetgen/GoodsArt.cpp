@@ -2,8 +2,6 @@
 
 #include "tools/assetgen/Widgets.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -243,10 +241,9 @@ bool GoodsArt::WritePhoneSheet(const std::filesystem::path& root, const std::fil
                Color::Hex(0x8c5e37));
     for (int band = 0; band < 2; ++band) {
         for (int i = 0; i < count; ++i) {
-            const std::filesystem::path png = root / ("Atlas/Cells/cell_" + std::to_string(i + 1) + ".png");
-            SDL_Surface* s = IMG_Load(png.c_str());
-            Canvas tile = Canvas::FromSurface(s);
-            if (s) SDL_FreeSurface(s);
+            const std::filesystem::path file =
+                root / ("Atlas/Cells/cell_" + std::to_string(i + 1) + AssetWriter::Extension);
+            Canvas tile = Canvas::Load(file.string());
             if (tile.Width() == 0) return false;
             if (band == 1) tile.Multiply({0.4f, 0.4f, 0.4f, 1});
             sheet.Draw(tile, Gap + (i % Columns) * (tw + Gap),

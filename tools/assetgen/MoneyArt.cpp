@@ -110,20 +110,15 @@ void MoneyArt::Currency() {
 
 void MoneyArt::Channels() {
     const Tone tones[] = {Tone::Blue(), Tone::Green(), Tone::Purple()};
-    auto card = [&](const Tone& tone, char32_t icon, const std::string& label, const std::string& tag) {
+    // The card carries no words: the payee screens write the channel's name over its right part
+    // (x 120..316) in the player's language.
+    auto card = [&](const Tone& tone, char32_t icon) {
         Canvas c(320, 130);
         const Sdf s = RoundRect(4, 4, 316, 124, 26);
         c.Shadow(s, 0, 4, 6, palette::Shadow.WithAlpha(0.3f));
         widgets::Button3D(c, 4, 4, 316, 124, 26, tone, 8);
         c.Fill(Circle(66, 60, 44), Color{1, 1, 1, 0.92f});
         widgets::PlaceWithShadow(c, _fonts.Emoji(icon, 62), 66, 60);
-        const Canvas text = widgets::Title(_fonts, label, Script::Latin, 34, Color{1, 1, 1, 1},
-                                           Color::Hex(0xf2f2f2), tone.Edge, 3);
-        widgets::PasteFit(c, text, 210, 50, 190, 56);
-        if (!tag.empty()) {
-            const Canvas t = _fonts.Text(tag, Script::Latin, 22, Color{1, 1, 1, 0.9f});
-            widgets::PasteFit(c, t, 210, 90, 190, 30);
-        }
         return c;
     };
     auto head = [&](const Tone& tone, char32_t icon) {
@@ -134,20 +129,15 @@ void MoneyArt::Channels() {
         return c;
     };
     for (const ChannelSet& set : ChannelSets()) {
-        std::string tag = set.Code;
-        for (char& ch : tag)
-            ch = static_cast<char>(ch - 'a' + 'A');
         for (int i = 0; i < set.Count; ++i) {
             const bool email = set.Email[static_cast<size_t>(i)];
             const char32_t icon = email ? 0x2709 : 0x1F4F1;  // e-mail or phone
-            const std::string label = email ? "E-mail pay" : "Mobile pay";
             const std::string name = std::string("pay_") + set.Code + std::to_string(i + 1);
-            _out.Save("Atlas/PaysChannel/" + name,
-                      card(tones[i % 3], icon, label, tag + " \xc2\xb7 " + std::to_string(i + 1)), "money");
+            _out.Save("Atlas/PaysChannel/" + name, card(tones[i % 3], icon), "money");
             _out.Save("Atlas/Pays/" + name, head(tones[i % 3], icon), "money");
         }
     }
-    _out.Save("Atlas/PaysChannel/pay_other", card(Tone::Orange(), 0x1F9FE, "Other", ""), "money");
+    _out.Save("Atlas/PaysChannel/pay_other", card(Tone::Orange(), 0x1F9FE), "money");
 }
 
 void MoneyArt::Generate() {

@@ -251,6 +251,16 @@ void UiArt::Badges() {
     arrow.Fill(chevron, Color{1, 1, 1, 1});
     _out.Save("Atlas/UI/arrow_down", arrow, "ui");
 
+    // The winners list: three lines with their bullets, in the chevron's white and ink, so that
+    // it reads as "see them all" beside the ticker's own chevron.
+    Canvas list(64, 64);
+    Sdf rows = Circle(15, 18, 5.5f);
+    for (float y : {18.f, 32.f, 46.f})
+        rows = Union(rows, Union(Circle(15, y, 5.5f), Capsule({27, y}, {50, y}, 4.5f)));
+    list.Fill(Offset(rows, 3), palette::Ink.WithAlpha(0.75f));
+    list.Fill(rows, Color{1, 1, 1, 1});
+    _out.Save("Atlas/UI/winners_list", list, "ui");
+
     Canvas coin(96, 96);
     widgets::Coin(coin, 48, 46, 43);
     _out.Save("Atlas/UI/coin", coin, "ui");

@@ -24,7 +24,14 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    constexpr const char* Usage =
+        "usage: assetgen --out DIR --texts text.json --manifest FILE [--sheets DIR]\n";
     std::filesystem::path out, texts, manifest, sheets;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         if (key == "--out")
@@ -41,15 +48,14 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || texts.empty() || manifest.empty()) {
-        std::fprintf(stderr, "usage: %s --out DIR --texts text.json --manifest FILE [--sheets DIR]\n",
-                     argv[0]);
+        std::fputs(Usage, stderr);
         return 2;
     }
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "assetgen: SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    // Load the PNG writer once, before the writer threads use it.
+    // The PNG reader and writer, for the contact sheets (the game's pictures are written as QOI).
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
         std::fprintf(stderr, "assetgen: IMG_Init: %s\n", IMG_GetError());
         return 1;

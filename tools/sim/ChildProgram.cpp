@@ -3,43 +3,67 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string_view>
+
+namespace {
+// This program's environment with SDL's dummy drivers in place of any it names.
+std::vector<std::string> DummyDriverEnvironment() {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        if (entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("SDL_AUDIODRIVER=", 0) == 0) continue;
+        env.emplace_back(entry);
+    }
+    env.emplace_back("SDL_VIDEODRIVER=dummy");
+    env.emplace_back("SDL_AUDIODRIVER=dummy");
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (auto& w : words)
+        pointers.push_back(w.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+}  // namespace
+
 ChildProgram::ChildProgram(const std::vector<std::string>& args, const std::filesystem::path& errorsFile) {
+    if (args.empty()) return;
+    // Everything the child needs is made before it exists: between fork and exec (inside
+    // posix_spawn) nothing may allocate, as the other games' threads may hold the allocator.
+    std::vector<std::string> words = args;
+    std::vector<std::string> envWords = DummyDriverEnvironment();
+    const std::vector<char*> argv = Pointers(words);
+    const std::vector<char*> envp = Pointers(envWords);
+    const std::string errors = errorsFile.string();
     int toChild[2], fromChild[2];
-    if (args.empty() || pipe(toChild) != 0) return;
-    if (pipe(fromChild) != 0) {
+    if (pipe2(toChild, O_CLOEXEC) != 0) return;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
         close(toChild[0]);
         close(toChild[1]);
         return;
     }
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (auto& a : copy)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string errors = errorsFile.string();
-    _pid = fork();
-    if (_pid == 0) {
-        dup2(toChild[0], 0);
-        dup2(fromChild[1], 1);
-        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) dup2(err, 2);
-        close(toChild[1]);
-        close(fromChild[0]);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
-    if (_pid < 0) {
+    if (rc != 0) {
         close(toChild[1]);
         close(fromChild[0]);
         return;
     }
+    _pid = pid;
     _in = toChild[1];
     _out = fromChild[0];
     signal(SIGPIPE, SIG_IGN);  // a child that went away must not take us with it

@@ -76,14 +76,13 @@ std::vector<SimModelResult> SimStudy::Run(LifeSimulator& simulator, const SimOpt
         SimModelResult r;
         r.Model = model;
         std::vector<std::int64_t> triples, tapCounts;
-        std::vector<bool> cleared;
         std::int64_t tools = 0;
         for (std::int32_t life = 0; life < options.Lives; ++life) {
             const SimLife l = simulator.Play(model, options.Seed, static_cast<std::uint64_t>(life));
             r.Triples.push_back(l.Triples);
             triples.push_back(l.Triples);
             tapCounts.push_back(l.Taps);
-            cleared.push_back(l.Why == SimLife::End::Cleared);
+            r.Cleared.push_back(l.Why == SimLife::End::Cleared);
             ++r.Ends[static_cast<std::size_t>(l.Why)];
             r.Revived += l.Revived ? 1 : 0;
             tools += l.ToolsUsed;
@@ -93,7 +92,7 @@ std::vector<SimModelResult> SimStudy::Run(LifeSimulator& simulator, const SimOpt
         r.TriplesPerLife = Summarize(triples);
         r.TapsPerLife = Summarize(tapCounts);
         r.ToolsPerLife = options.Lives ? static_cast<double>(tools) / options.Lives : 0;
-        ProjectEconomy(r.Triples, cleared, options, r);
+        ProjectEconomy(r.Triples, r.Cleared, options, r);
         results.push_back(std::move(r));
     }
     return results;

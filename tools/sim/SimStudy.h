@@ -29,6 +29,7 @@ struct SimSummary {
 struct SimModelResult {
     SimModel Model = SimModel::Greedy;
     std::vector<std::int32_t> Triples;  // per life, in life order
+    std::vector<bool> Cleared;          // per life: the board was won
     SimSummary TriplesPerLife;
     SimSummary TapsPerLife;
     std::array<std::int32_t, SimLife::EndCount> Ends{};  // lives per way of ending

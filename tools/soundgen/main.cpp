@@ -15,7 +15,13 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    constexpr const char* Usage = "usage: soundgen --out DIR --manifest FILE\n";
     std::filesystem::path out, manifest;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         if (key == "--out")
@@ -28,7 +34,7 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || manifest.empty()) {
-        std::fprintf(stderr, "usage: %s --out DIR --manifest FILE\n", argv[0]);
+        std::fputs(Usage, stderr);
         return 2;
     }
     std::error_code ec;

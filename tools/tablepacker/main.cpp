@@ -12,12 +12,19 @@
 #include "engine/resources/Resources.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 
 int main(int argc, char** argv) {
+    constexpr const char* Usage = "usage: tablepacker OUTPUT INPUT...\n";
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT INPUT...\n", argv[0]);
+        std::fputs(Usage, stderr);
         return 2;
     }
     const std::filesystem::path output = argv[1];

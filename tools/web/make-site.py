@@ -265,17 +265,24 @@ def package(stage_dir, site):
     stamp.write_text(digest)
 
 
-def icons(args, site):
+def icons(args, stage_dir, site):
     """Home-screen icons: the loading logo on the game's colour, square and with a safe margin
     for the rounded and circular masks of launchers."""
-    logo = Path(args.host_build) / "generated" / "resources" / "Atlas" / "Loading" / "logo.png"
+    logo = Path(args.host_build) / "generated" / "resources" / "Atlas" / "Loading" / "logo.qoi"
+    if not logo.exists():
+        logo = logo.with_suffix(".png")
+    elif newer(stage_dir / "logo.png", logo):
+        sys.path.insert(0, str(Path(__file__).parent))
+        import qoi
+        (stage_dir / "logo.png").write_bytes(qoi.png(*qoi.decode(logo.read_bytes())))
+    source = logo if logo.suffix == ".png" else stage_dir / "logo.png"
     made = []
     for name, size, inner in (("icon-192.png", 192, 150), ("icon-512.png", 512, 400),
                               ("icon-maskable-512.png", 512, 320)):
         out = site / name
-        if newer(out, logo, Path(__file__)):
+        if newer(out, source, Path(__file__)):
             # (the logo's middle tile, without the word)
-            run(["convert", "-size", f"{size}x{size}", "xc:#F4B63F", "(", str(logo), "-crop",
+            run(["convert", "-size", f"{size}x{size}", "xc:#F4B63F", "(", str(source), "-crop",
                  "104x112+373+8", "+repage", "-resize", f"{inner}x{inner}", ")", "-gravity", "center",
                  "-composite", "-strip", str(out)])
         made.append(name)
@@ -357,7 +364,7 @@ def main():
     site.mkdir(parents=True, exist_ok=True)
     stage(args, stage_dir)
     package(stage_dir, site)
-    icon_names = icons(args, site)
+    icon_names = icons(args, stage_dir, site)
     page(args, stage_dir, site, args.game, icon_names)
     compress(site)
 

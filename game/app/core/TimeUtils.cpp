@@ -48,6 +48,10 @@ std::int64_t TimeUtils::Time() const {
     return LocalCalendarMs(Now());
 }
 
+std::int64_t TimeUtils::LocalSeconds(std::int64_t utcSeconds) {
+    return LocalCalendarMs(std::chrono::system_clock::time_point(std::chrono::seconds(utcSeconds))) / 1000;
+}
+
 std::int64_t TimeUtils::TimeSeconds() const {
     return Time() / 1000;
 }

@@ -39,6 +39,10 @@ public:
     static void ShiftClock(std::chrono::seconds by);
     static std::chrono::system_clock::time_point Now();
 
+    // The local calendar reading of a moment given in seconds since 1970 (UTC), in this clock's
+    // units: seconds since 1970-01-01 00:00 local time.
+    static std::int64_t LocalSeconds(std::int64_t utcSeconds);
+
     // Local calendar date of a stamp of this clock (seconds), as days since 1970-01-01.
     static std::int64_t DayOf(std::int64_t seconds) {
         return seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;

@@ -1,5 +1,7 @@
 #include "game/rewards/logic/RewardRules.h"
 
+#include <algorithm>
+
 namespace RewardRules {
 
 Labels LabelsFor(bool isSpecialReward) {
@@ -7,7 +9,8 @@ Labels LabelsFor(bool isSpecialReward) {
 }
 
 std::string CountText(int count) {
-    return "x" + std::to_string(count);
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
+    return std::string("x").append(std::to_string(count));
 }
 
 RemovalKind KindOf(int level, int currentLevelRemoveTimes, int fpop1) {
@@ -42,8 +45,19 @@ DayCoinTap OnDayCoinTap(int remainTimes, std::int64_t now, std::int64_t lastVTim
     return DayCoinTap::PlayVideo;
 }
 
-int RemainAfterDayCheck(int remainTimes, bool lastClaimIsToday, int vCount) {
-    return lastClaimIsToday ? remainTimes : vCount;
+std::int64_t DayCoinDay(std::optional<std::int64_t> serviceDay, std::int64_t deviceDay,
+                        std::int64_t lastServiceDay) {
+    if (serviceDay) return *serviceDay;
+    return lastServiceDay > 0 ? std::min(deviceDay, lastServiceDay + 1) : deviceDay;
+}
+
+DayCoins AfterDayCheck(int claims, std::int64_t claimsDay, std::int64_t today) {
+    if (today > claimsDay) return {0, today};
+    return {claims, claimsDay};
+}
+
+int RemainOf(int claims, int vCount) {
+    return std::max(0, vCount - claims);
 }
 
 }  // namespace RewardRules

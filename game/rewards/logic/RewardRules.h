@@ -51,6 +51,14 @@ PlainGrant AfterPlainGrant(int level, int getGoldRewardTimes, int r1);
 // An answer's amount (already read as a number, or nothing) is an offer when above 0.
 bool IsOffer(std::optional<float> amount);
 
+// A doubled claim the service does not confirm grants nothing; the pop tip says why: the
+// service refused it (the offer lapsed, or was used up), or no answer came at all.
+constexpr int ClaimRefusedTip = 363;     // "This reward has expired. Keep matching for the next one!"
+constexpr int ClaimUnansweredTip = 364;  // "No connection: the reward could not be claimed."
+inline int ClaimFailedTip(bool answered) {
+    return answered ? ClaimRefusedTip : ClaimUnansweredTip;
+}
+
 enum class ForcedVideo { None, Interstitial, Rewarded };
 struct Abandon {
     int AbandonTimes;    // SpecialRewardInfoAbandonTimes after this one
@@ -75,7 +83,22 @@ enum class DayCoinTap {
 // `lastVTime`: when the last claim was granted in this run (0: none yet), seconds of the same
 // clock as `now`. A clock set back (now before the last claim) does not hold the player back.
 DayCoinTap OnDayCoinTap(int remainTimes, std::int64_t now, std::int64_t lastVTime, int vInterval);
-// The claims left after the day check: a last claim on another day (or none) refills to VCount.
-int RemainAfterDayCheck(int remainTimes, bool lastClaimIsToday, int vCount);
+
+// The day the daily claims count in (days since 1970 of the local calendar). The device's clock
+// can be set to any day by its owner; the service's cannot: when an answer told its time in this
+// run (`serviceDay`), that is the day. Without one, the device's day, but never more than one day
+// past the last day the service's clock showed (`lastServiceDay`; 0: never).
+std::int64_t DayCoinDay(std::optional<std::int64_t> serviceDay, std::int64_t deviceDay,
+                        std::int64_t lastServiceDay);
+struct DayCoins {
+    int Claims;        // claims granted on Day
+    std::int64_t Day;  // the day they count for
+};
+// The day check. A day later than the claims' own starts a new count; an earlier day (a clock
+// set back, another time zone) changes nothing: the claims still due stay usable, and going back
+// and forth never starts the count again. `claimsDay` 0: never claimed.
+DayCoins AfterDayCheck(int claims, std::int64_t claimsDay, std::int64_t today);
+// Claims left of a day's VCount.
+int RemainOf(int claims, int vCount);
 
 }  // namespace RewardRules

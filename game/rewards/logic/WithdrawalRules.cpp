@@ -1,12 +1,11 @@
 #include "game/rewards/logic/WithdrawalRules.h"
 
+#include "engine/text/Utf8.h"
+
 namespace WithdrawalRules {
 
 std::size_t Characters(std::string_view utf8) {
-    std::size_t count = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++count;  // every byte but a continuation starts a character
-    return count;
+    return engine::Utf8::Characters(utf8);
 }
 
 int EntryTip(Channel channel, std::string_view name, std::string_view email, std::string_view number) {
@@ -47,12 +46,17 @@ int ChosenChannel(const std::vector<bool>& isOn, int count) {
     return chosen;
 }
 
+CardCaption ChannelCaption(bool isEmail, int channel) {
+    return {isEmail ? EmailChannelText : MobileChannelText, channel + 1};
+}
+
 Summary Confirmation(const Payee& payee, bool isEmail, std::string_view areaNumber,
                      std::string_view pictureCode) {
     if (payee.Name.empty() && payee.Email.empty() && payee.Number.empty())
-        return {payee.OtherInfo, OtherPicture};
+        return {payee.OtherInfo, OtherPicture, {OtherChannelText, 0}};
     Summary s;
     s.Picture = ChannelPicture(pictureCode, payee.GetType);
+    s.Caption = ChannelCaption(isEmail, payee.GetType);
     if (isEmail) {
         s.Tip = payee.Name.empty() ? payee.Email : payee.Name + "\n" + payee.Email;
     } else {
@@ -70,7 +74,7 @@ int StatsTitleText(int level) {
 }
 
 std::string StatsDate(int year, int month, int day) {
-    return " (" + std::to_string(year) + "." + std::to_string(month) + "." + std::to_string(day) + ")";
+    return "(" + std::to_string(year) + "." + std::to_string(month) + "." + std::to_string(day) + ")";
 }
 
 bool IsAccepted(bool answered, const std::optional<std::string>& bizResp) {

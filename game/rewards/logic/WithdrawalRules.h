@@ -61,6 +61,18 @@ int ChosenChannel(const std::vector<bool>& isOn, int count);
 // "Atlas/PaysChannel/pay_" + code + (channel + 1).
 std::string ChannelPicture(std::string_view pictureCode, int channel);
 
+// What a channel card says over its picture: the kind of channel, and under it its number
+// among the country's channels, so that two phone channels can be told apart.
+constexpr int EmailChannelText = 360;   // "E-mail pay"
+constexpr int MobileChannelText = 361;  // "Mobile pay"
+constexpr int ChannelNumberText = 362;  // "Option {0}"
+constexpr int OtherChannelText = 280;   // "Other method"
+struct CardCaption {
+    int TextId = 0;
+    int Number = 0;  // 1-based; 0 shows no number
+};
+CardCaption ChannelCaption(bool isEmail, int channel);
+
 // A payee record as the confirmation reads it.
 struct Payee {
     std::string Name, Number, Email, OtherInfo;
@@ -70,6 +82,7 @@ constexpr const char* LeftToRightMark = "\u200E";  // invisible; starts a number
 struct Summary {
     std::string Tip;      // shown as typed (never read as rich text)
     std::string Picture;  // the channel's card
+    CardCaption Caption;  // and what it says
 };
 // The other-channel details alone when name, e-mail and number are all empty; else the name
 // (when there is one) on its own line above the e-mail or the number with its area code (that
@@ -77,8 +90,8 @@ struct Summary {
 Summary Confirmation(const Payee& payee, bool isEmail, std::string_view areaNumber,
                      std::string_view pictureCode);
 
-// The statistics heading's text row for the player's level, and the date after it:
-// " (2024.5.6)", no leading zeros.
+// The statistics heading's text row for the player's level, and the date right after it:
+// "(2024.5.6)", no leading zeros.
 int StatsTitleText(int level);
 std::string StatsDate(int year, int month, int day);
 

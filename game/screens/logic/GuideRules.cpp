@@ -1,5 +1,9 @@
 #include "game/screens/logic/GuideRules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace GuideRules {
 
 Step StepFor(int guideIndex) {
@@ -32,6 +36,33 @@ Tap OnTap(int guideIndex) {
 
 Point BubbleFor(Point p) {
     return {-p.X, p.Y >= 0 ? -260.f : 260.f};
+}
+
+float FittedWidth(float left, float right, float centreX) {
+    const float reach = std::max(std::fabs(left - centreX), std::fabs(right - centreX));
+    return 2 * (reach + WindowMargin + WindowFeather);
+}
+
+float CornerDivisor(float width) {
+    return width / WindowCorner;
+}
+
+Tail TailFor(Point bubble, Point bubbleSize, Point pointer, Point tailSize) {
+    const float dx = pointer.X - bubble.X, dy = pointer.Y - bubble.Y;
+    const bool up = dy > 0;
+    constexpr float overlap = 6;  // the tail's base hides the bubble's ring there
+    const float corner = tailSize.X / 2 + 24;
+    const float room = std::max(0.f, bubbleSize.X / 2 - corner);
+    Tail t{};
+    t.X = std::clamp(dx, -room, room);
+    t.Y = (bubbleSize.Y / 2 + tailSize.Y / 2 - overlap) * (up ? 1.f : -1.f);
+    // Straight down is 0 degrees, straight up 180; a pointer off to the side turns it.
+    constexpr float toDegrees = 180 / std::numbers::pi_v<float>;
+    const float base = up ? 180.f : 0.f;
+    float turn = std::atan2(dx - t.X, up ? (dy - t.Y) : -(dy - t.Y)) * toDegrees;
+    if (up) turn = -turn;
+    t.Degrees = base + std::clamp(turn, -TailMaxTurn, TailMaxTurn);
+    return t;
 }
 
 }  // namespace GuideRules

@@ -36,6 +36,26 @@ struct Point {
 };
 Point BubbleFor(Point pointerAnchored);
 
+// The window fits what it frames: the target with a little room around it, and the soft edge
+// inside the window on top of that. Units are the mask's (design pixels).
+constexpr float WindowMargin = 10;   // clear room around the target
+constexpr float WindowFeather = 18;  // the soft edge, inside the window's outline
+constexpr float WindowCorner = 34;   // the window's corner radius
+// The width of a window centred at `centreX` that holds a target spanning `left`..`right`.
+float FittedWidth(float left, float right, float centreX);
+// The mask's corner setting (the hole's width over its corner radius) for a window this wide.
+float CornerDivisor(float width);
+
+// The hint bubble's tail, relative to the bubble's centre: on the edge that faces the pointer
+// (the top when the pointer is above), slid towards it as far as the bubble's rounded corners
+// allow, and turned to point at it (degrees counter-clockwise; the tail picture points down).
+struct Tail {
+    float X, Y;
+    float Degrees;
+};
+constexpr float TailMaxTurn = 40;  // degrees either way from straight up or down
+Tail TailFor(Point bubble, Point bubbleSize, Point pointer, Point tailSize);
+
 constexpr float MaskDelay = 0.2f;  // the mask shows this long after the guide opens
 constexpr float HandSwingDegrees = 10;
 constexpr float HandSwingSeconds = 1;

@@ -25,7 +25,8 @@ bool ShowsGoldTip(int level) {
 
 std::string CoinGainText(double addCoin) {
     // A plain number: 50 shows as "+50", a fraction keeps its shortest form.
-    return "+" + (std::isfinite(addCoin) ? engine::NumberText(addCoin) : std::string());
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
+    return std::string("+").append(std::isfinite(addCoin) ? engine::NumberText(addCoin) : std::string());
 }
 
 }  // namespace MainScreenRules

@@ -18,6 +18,10 @@ constexpr int PulseLoops = 12;             // back and forth: six beats
 constexpr float FloaterRise = 80;          // local y the gain floater rises to
 constexpr float FloaterSeconds = 2;
 constexpr float FloaterOffsetX = 30;  // the floater's icon sits right of the counter's icon
+// The floater starts on the counter's upper edge (never over its number) and rises above it;
+// its icon is a small copy of the counter's, its amount stands right beside it.
+constexpr float FloaterIconScale = 0.5f;
+constexpr float FloaterTextGap = 6;
 
 // A tool button: "Add" while none is held, else the count.
 struct ToolButton {

@@ -11,8 +11,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using engine::Audio;
 using engine::AudioSource;
@@ -124,6 +128,35 @@ TEST_F(SilentAudio, ResourceLookupTellsMissingFromUnreadable) {
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_TRUE(log.HasError("Broken.wav"));
     engine::Resources::ResetRoots();
+}
+
+// A machine with no sound output at all (a server, CI) is expected, not a fault: the sounds stay
+// silent and the development log says so, the error log nothing.
+TEST(AudioOutput, NoSoundOutputAtAllIsSilentWithoutAnErrorLine) {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) GTEST_SKIP() << "this machine has a sound card";
+    testaudio::TempDir runtime("sm-audio-runtime");  // no sound server's socket in it
+    const std::pair<const char*, const char*> environment[] = {
+        {"SDL_AUDIODRIVER", nullptr}, {"PULSE_SERVER", nullptr}, {"XDG_RUNTIME_DIR", runtime.Path.c_str()}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> kept;
+    for (auto [name, value] : environment) {
+        const char* was = std::getenv(name);
+        kept.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    const bool devWas = engine::Log::IsDevEnabled();
+    engine::Log::SetDevEnabled(true);
+    {
+        engine::LogCapture log;
+        EXPECT_FALSE(Audio::Open(Audio::Mode::Auto));
+        EXPECT_TRUE(Audio::IsSilent());
+        EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+        EXPECT_TRUE(log.HasDev("no sound device"));
+    }
+    engine::Log::SetDevEnabled(devWas);
+    Audio::Close();
+    for (const auto& [name, value] : kept)
+        value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
 }
 
 // The device path, through SDL's dummy driver: playback runs on the wall clock.

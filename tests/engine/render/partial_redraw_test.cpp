@@ -1,6 +1,7 @@
 // A window draws only what changed since the last frame. Whatever changes — a picture moves,
 // a text is rewritten, a node goes away, two overlapping pictures swap places, the screen changes
 // shape — the partly redrawn canvas must equal a canvas drawn whole from scratch.
+#include "engine/render/Graphic.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
@@ -131,6 +132,30 @@ TEST(PartialRedraw, ManySmallChangesRedrawTheirClustersOnly) {
     button->GetNode()->SetLocalPosition({400, -790, 0});
     ASSERT_TRUE(r->RenderIfChanged(scene));
     EXPECT_LT(r->LastDrawnPixels(), 1000 * 120 + 120 * 120) << "the runs' row and the button, no more";
+    r.reset();
+    FrameLoop::Instance().Shutdown();
+}
+
+// A band of lines scrolling in a clipping window (a winners ticker): the lines outside the
+// window show nothing, and moving them marks nothing; only the window is drawn again.
+TEST(PartialRedraw, LinesScrollingOutsideTheirWindowMarkNothing) {
+    FrameLoop::Instance().Init();
+    Node& scene = *FrameLoop::Instance().Scene();
+    Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
+    Node* window = scene.CreateChild("Window");
+    window->SetSize({400, 100});
+    window->SetLocalPosition({0, 800, 0});
+    window->AddComponent<RectMask>();
+    std::vector<Node*> lines;
+    for (int i = 0; i < 15; ++i)
+        lines.push_back(
+            Square(window, "Line", {0, -110.f * static_cast<float>(i)}, {1, 1, 1, 1}, {380, 90})->GetNode());
+    auto r = Renderer::CreateOffscreen();
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    for (Node* line : lines)
+        line->SetLocalPosition({0, line->LocalPosition().Y + 3, 0});
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    EXPECT_LE(r->LastDrawnPixels(), 410 * 110) << "the window, not the screen";
     r.reset();
     FrameLoop::Instance().Shutdown();
 }

@@ -196,6 +196,55 @@ TEST_F(TextLayoutTest, WrapsAtSpacesWithinTheWidth) {
     EXPECT_EQ(Lay("one\ntwo\n\nfour", 0).Lines.size(), 4u);
 }
 
+TEST_F(TextLayoutTest, CentredTextIsBrokenIntoEvenLines) {
+    struct Case {
+        const char* Text;
+        const char* Language;
+        const char* AllButLast;  // the box is as wide as this: the rest is left alone on a line
+    };
+    for (const Case c :
+         {Case{"More gold awaits you!", "en", "More gold awaits"},
+          Case{"Clear 3 items from the box and keep playing", "en", "Clear 3 items from the box and keep"},
+          Case{"メールで受け取る", "ja", "メールで受け取"},
+          Case{"Mehr Gold wartet auf dich!", "de", "Mehr Gold wartet auf"}}) {
+        SCOPED_TRACE(c.Text);
+        TextStyle style;
+        style.Size = 40;
+        style.Language = c.Language;
+        style.Text = c.AllButLast;
+        style.Width = TextLayout::Build(style, fonts).Width + 2;
+        style.Text = c.Text;
+        style.Align = TextAlign::Left;
+        const TextLayout greedy = TextLayout::Build(style, fonts);
+        style.Align = TextAlign::Center;
+        const TextLayout centred = TextLayout::Build(style, fonts);
+        ASSERT_EQ(greedy.Lines.size(), 2u);
+        ASSERT_LT(greedy.Lines.back().Width * 2, greedy.Lines.front().Width) << "the case has an orphan";
+
+        EXPECT_EQ(centred.Lines.size(), greedy.Lines.size()) << "no more lines than the box needs";
+        int widest = 0, narrowest = style.Width;
+        std::u32string joined;
+        for (const auto& line : centred.Lines) {
+            widest = std::max(widest, line.Width);
+            narrowest = std::min(narrowest, line.Width);
+            for (const auto& p : line.Pieces)
+                joined += p.CodePoints;
+        }
+        EXPECT_LE(widest, style.Width);
+        EXPECT_GT(narrowest * 2, widest) << "lines of about one length";
+        std::u32string plain = greedy.PlainText;
+        std::erase(plain, U' ');
+        std::erase(joined, U' ');
+        EXPECT_EQ(joined, plain) << "every character is still there";
+    }
+    // Text that fits one line stays one line.
+    TextStyle one;
+    one.Text = "OK";
+    one.Width = 400;
+    one.Align = TextAlign::Center;
+    EXPECT_EQ(TextLayout::Build(one, fonts).Lines.size(), 1u);
+}
+
 TEST_F(TextLayoutTest, WrapsBetweenIdeographsButNotBeforeClosingMarks) {
     const std::string text = "提现失败，请稍后再试。金币不足，请观看视频获取更多金币。";
     for (int width : {150, 200, 260}) {

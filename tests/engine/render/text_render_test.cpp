@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/resources/Resources.h"
+#include "tests/support/ScratchDir.h"
 #include "text_test_support.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,37 @@ TEST_F(TextRenderTest, ArabicLettersJoinAndRunRightToLeft) {
     // Shaped left to right instead, the letters would not sit like that.
     SurfacePtr wrongWay(RenderRun(fonts, FontFace::Arabic, 48, word, "Arab", false));
     EXPECT_GT(texttest::AlphaDifferences(s, 0, 0, wrongWay.get()), 100);
+}
+
+TEST_F(TextRenderTest, ArabicLinesTakeTheRoomTheirLettersNeedAndKeepEveryMark) {
+    // The Arabic face declares 2.1 em a line; the letters of a caption need about what Latin does.
+    const auto latin = Draw("Level complete!");
+    const auto plain = Draw("اكتمل المستوى!", "ar");
+    ASSERT_EQ(plain->Layout.Lines.size(), 1u);
+    const int latinHeight = latin->Layout.Lines[0].Height;
+    EXPECT_GE(plain->Layout.Lines[0].Height, latinHeight);
+    EXPECT_LE(plain->Layout.Lines[0].Height * 100, latinHeight * 115);
+    EXPECT_LT(plain->Layout.Lines[0].Height, TTF_FontHeight(fonts.Get(FontFace::Arabic, 48)) * 3 / 4);
+
+    // Marks stacked on a tall letter and deep tails: the line grows for them, and the picture
+    // holds every pixel the face draws for the run, whatever the line box.
+    for (const char* text : {"اكتمل المستوى!", "لأُمّ جِيمٌ قَيِّمٌ", "يَجِبُ"}) {
+        SCOPED_TRACE(text);
+        const auto drawn = Draw(text, "ar");
+        ASSERT_NE(drawn->Surface, nullptr);
+        ASSERT_EQ(drawn->Layout.Lines[0].Pieces.size(), 1u);
+        SurfacePtr whole(RenderRun(fonts, FontFace::Arabic, 48, text, "Arab", true));
+        const texttest::InkBox a = texttest::InkBounds(drawn->Surface, 0, drawn->Surface->w);
+        const texttest::InkBox b = texttest::InkBounds(whole.get(), 0, whole->w);
+        EXPECT_EQ(a.Bottom - a.Top, b.Bottom - b.Top) << "ink rows cut";
+        EXPECT_EQ(a.Right - a.Left, b.Right - b.Left) << "ink columns cut";
+        // The ink stays within the line box, give or take the room a mark may lean out.
+        const auto& line = drawn->Layout.Lines[0];
+        EXPECT_GE(drawn->Y, line.Y - 4);
+        EXPECT_LE(drawn->Y + drawn->Height, line.Y + line.Height + 4);
+    }
+    const auto marked = Draw("لأُمّ جِيمٌ قَيِّمٌ", "ar");
+    EXPECT_GT(marked->Layout.Lines[0].Height, plain->Layout.Lines[0].Height) << "the marks get their room";
 }
 
 TEST_F(TextRenderTest, LatinLeadsALeftToRightLineAndDigitsKeepTheirOrderInRightToLeftText) {
@@ -305,7 +337,8 @@ TEST_F(TextRenderTest, TextLongerThanAnyScreenIsCutToABoundedPicture) {
     EXPECT_LE(huge->Surface->w, engine::TextRenderer::MaxPictureSide);
     EXPECT_LE(huge->Surface->h, engine::TextRenderer::MaxPictureSide);
     EXPECT_GT(huge->Layout.Width, 100 * engine::TextRenderer::MaxPictureSide);
-    EXPECT_TRUE(log.HasError("is cut to"));
+    EXPECT_TRUE(huge->Cut);
+    EXPECT_TRUE(log.Errors().empty()) << "the label that shows it says so (it knows its node)";
 
     // The visible start of a long run, drawn in parts, looks as the run drawn whole.
     const auto longLine = Draw(std::string(400, 'W'), "en", 40);
@@ -328,9 +361,9 @@ TEST_F(TextRenderTest, BoldDrawsHeavierStrokes) {
 }
 
 TEST(FontLibrary, PrefersTheGeneratedCopyAndFallsBackToTheSystemFonts) {
-    const auto root = std::filesystem::temp_directory_path() / ("sm-fonts-" + std::to_string(::getpid()));
+    const ScratchDir root("fonts");
     std::filesystem::create_directories(root / "Fonts");
-    engine::Resources::SetRoots({root});
+    engine::Resources::SetRoots({root.Path()});
     {
         engine::FontLibrary fonts;
         EXPECT_EQ(fonts.FilePath(FontFace::Latin), "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
@@ -347,7 +380,6 @@ TEST(FontLibrary, PrefersTheGeneratedCopyAndFallsBackToTheSystemFonts) {
         EXPECT_NE(fonts.Get(FontFace::Latin, 20), fonts.Get(FontFace::Latin, 21));
     }
     engine::Resources::ResetRoots();
-    std::filesystem::remove_all(root);
 }
 
 // A face's file can change while fonts of it are open (the browser's whole alphabet arrives after

@@ -99,6 +99,56 @@ TEST_F(SettingsStoreTest, SaveIsACommitOtherReadersSeeAtOnceInWalMode) {
     EXPECT_EQ(mode, "wal");
 }
 
+// A player record's worth of text that differs from one save to the next, in length too.
+std::string RecordText(int save) {
+    std::string text(46000 + save % 13, static_cast<char>('a' + save % 26));
+    text.replace(0, 12, std::to_string(1000000 + save));
+    return text;
+}
+
+TEST_F(SettingsStoreTest, LongPlayKeepsTheFileAndItsLogSmall) {
+    // A store as earlier builds left it after long play: every save appended to the log and
+    // nothing copied it back. The connection stays open so that its log is not folded in at close.
+    fs::path wal = fs::path(File()).concat("-wal");
+    sqlite3* old = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &old), SQLITE_OK);
+    for (const char* sql : {"PRAGMA page_size=65536", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=OFF",
+                            "PRAGMA wal_autocheckpoint=0",
+                            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)",
+                            "PRAGMA user_version=1"})
+        ASSERT_EQ(sqlite3_exec(old, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_stmt* upsert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(old, "INSERT OR REPLACE INTO settings VALUES('UserData', ?1)", -1, &upsert,
+                                 nullptr),
+              SQLITE_OK);
+    for (int save = 0; save < 200; ++save) {
+        const std::string text = RecordText(save);
+        sqlite3_bind_text(upsert, 1, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(upsert), SQLITE_DONE);
+        sqlite3_reset(upsert);
+    }
+    sqlite3_finalize(upsert);
+    ASSERT_GT(fs::file_size(wal), 10'000'000u);
+
+    auto onDisk = [&] { return fs::file_size(File()) + (fs::exists(wal) ? fs::file_size(wal) : 0); };
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(File()));
+        sqlite3_close(old);
+        EXPECT_EQ(store.Get("UserData"), RecordText(199));
+        std::uintmax_t largest = 0;
+        for (int save = 200; save < 500; ++save) {
+            store.Set("UserData", RecordText(save));
+            ASSERT_TRUE(store.Save());
+            if (save >= 210) largest = std::max(largest, onDisk());  // the old log is gone by then
+        }
+        EXPECT_LT(largest, 1'000'000u) << "the database and its log after many saves";
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(File()));
+    EXPECT_EQ(store.Get("UserData"), RecordText(499));
+}
+
 TEST_F(SettingsStoreTest, KeysAndValuesAreDataNeverSql) {
     const std::string key = "x'); DROP TABLE settings; --";
     const std::string value = std::string("quote ' \" back\\slash, nul ") + '\0' + " and ünïcödé 中文";

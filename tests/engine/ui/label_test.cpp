@@ -2,6 +2,7 @@
 // cached layout that keeps hundreds of labels cheap.
 #include "UiSceneFixture.h"
 
+#include "engine/log/Log.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Label.h"
 
@@ -101,6 +102,22 @@ TEST_F(LabelTest, BestFitShrinksALineThatIsTooWideWhenNotWrapping) {
         RedLabel("A rather long one-line caption", R"(, "wrap": false, "bestFit": true, "minSize": 8)");
     EXPECT_LT(label->AppliedFontSize(), 48);
     EXPECT_LE(label->Rendered()->Layout.Width, 600);
+}
+
+TEST_F(LabelTest, ATextCutToTheLargestPictureIsReportedByItsNodeNeverByWhatItSays) {
+    engine::LogCapture log;
+    // What a player may have typed: one unbroken line far wider than any picture.
+    const std::string typed = "Quuxbank" + std::string(600, 'W');
+    Label* label = RedLabel(typed, R"(, "wrap": false)");
+    ASSERT_TRUE(label->Rendered()->Cut);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    const std::string& line = log.Errors().front();
+    EXPECT_NE(line.find("/L\""), std::string::npos) << "names its node: " << line;
+    EXPECT_NE(line.find(std::to_string(label->Rendered()->Layout.Width) + "x"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Quux"), std::string::npos) << line;
+    EXPECT_EQ(line.find("WWW"), std::string::npos) << line;
+    label->Rendered();
+    EXPECT_EQ(log.Errors().size(), 1u) << "once per text";
 }
 
 TEST_F(LabelTest, SizeAndColorTagsAreApplied) {

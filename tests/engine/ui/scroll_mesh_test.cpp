@@ -137,6 +137,20 @@ TEST_F(MeshGraphicTest, AProgramBuiltTriangleIsDrawnInTheGraphicsColour) {
     EXPECT_TRUE(p.B > 240 && p.R < 15) << p.R << "," << p.G << "," << p.B;
 }
 
+// A mesh that stays put is drawn once into a picture that lives only as a texture; another
+// renderer (the texture gone with the old one) paints it again.
+TEST_F(MeshGraphicTest, AStillMeshDrawsTheSameOnEveryRenderer) {
+    Add(R"({"size": [400, 400], "components": [{"type": "MeshGraphic", "color": "#FF0000",
+        "positions": [[-200, -200], [200, -200], [-200, 200]], "indices": [0, 1, 2]}]})");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        renderer.reset();
+        Render();  // a new offscreen renderer each time
+        EXPECT_TRUE(uitest::Reddish(Pixel(540 - 150, 960 + 150)));
+        EXPECT_FALSE(uitest::Reddish(Pixel(540 + 150, 960 - 150)));
+    }
+}
+
 TEST_F(MeshGraphicTest, ATweenOfAGoneGraphicEndsQuietly) {
     engine::Node* n =
         Add(R"({"size": [100, 100], "components": [{"type": "Image"}, {"type": "CanvasGroup"}]})");

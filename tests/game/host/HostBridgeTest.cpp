@@ -13,6 +13,7 @@
 #include "game/player/UserManager.h"
 #include "tests/engine/audio/WavFile.h"
 #include "tests/game/host/RecordingHost.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -258,9 +259,7 @@ TEST_F(HostBridge, WithoutAHostCallsAreDroppedWithAnErrorLine) {
 }
 
 TEST_F(HostBridge, PauseAndQuitMessagesSaveTheRecord) {
-    auto dir = std::filesystem::temp_directory_path() / ("sm-host-save-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("host-save");
     auto& users = UserManager::Instance();
     ASSERT_TRUE(users.OpenStore(dir));
     users.UserData.emplace();
@@ -273,7 +272,6 @@ TEST_F(HostBridge, PauseAndQuitMessagesSaveTheRecord) {
         EXPECT_EQ(nlohmann::json::parse(*stored)["Coin"], users.UserData->Coin);
     }
     users.Store().Close();
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HostBridge, AudioMessagesFollowTheMusicSetting) {

@@ -1,6 +1,8 @@
 #include "tests/game/net/NetFixture.h"
 
 #include <functional>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -23,13 +25,14 @@ protected:
     }
 };
 
-TEST_F(EndpointWireTest, EveryEndpointSendsItsPathAndExactBody) {
+TEST_F(EndpointWireTest, EveryEndpointSendsItsPathAndExactBodyAndTheAccountsChangesTheirRequestId) {
     RequestManager& requests = RequestManager::Instance();
     struct Case {
         const char* name;
         std::function<void()> send;
         std::string path;
         std::string body;
+        bool changesAccount = true;  // carries a request id of its own
     };
     const std::string common = R"("ver-code":"100","squ-uuid":"ab_cd")";
     const Case cases[] = {
@@ -37,9 +40,9 @@ TEST_F(EndpointWireTest, EveryEndpointSendsItsPathAndExactBody) {
         {"Clear", [&] { requests.Clear(nullptr); }, "/goods/inter/app/data/clear",
          "{" + common + R"(,"req-ara":"ara_x"})"},
         {"Config", [&] { requests.Config(nullptr); }, "/goods/inter/app/self/data",
-         "{" + common + R"(,"req-ara":"ara_x"})"},
+         "{" + common + R"(,"req-ara":"ara_x"})", false},
         {"GoldRewardInfo", [&] { requests.GoldRewardInfo(nullptr); },
-         "/goods/inter/shelves/encourage/listing", "{" + common + "}"},
+         "/goods/inter/shelves/encourage/listing", "{" + common + "}", false},
         {"PassLevel", [&] { requests.PassLevel(nullptr); }, "/goods/inter/shelves/level/report",
          "{" + common + R"(,"req-val":5})"},
         {"Remove", [&] { requests.Remove(nullptr); }, "/goods/inter/shelves/hc/claim",
@@ -54,13 +57,15 @@ TEST_F(EndpointWireTest, EveryEndpointSendsItsPathAndExactBody) {
              requests.SpecialRewardGet(nullptr);
          },
          "/goods/inter/shelves/encourage/sdraw", "{" + common + R"(,"req-val":5,"der-type":0})"},
-        {"PMD", [&] { requests.PMD(nullptr); }, "/goods/inter/shelves/pop/list", "{" + common + "}"},
-        {"Ranking", [&] { requests.Ranking(nullptr); }, "/goods/inter/shelves/rod/topn", "{" + common + "}"},
+        {"PMD", [&] { requests.PMD(nullptr); }, "/goods/inter/shelves/pop/list", "{" + common + "}", false},
+        {"Ranking", [&] { requests.Ranking(nullptr); }, "/goods/inter/shelves/rod/topn", "{" + common + "}",
+         false},
         // Values keep their underscores; only the keys are in wire form. No e-mail entered: null.
         {"GoldGet", [&] { requests.GoldGet(nullptr); }, "/goods/inter/shelves/encourage/mkaction",
          "{" + common +
              R"(,"req-val":3,"channel":2,"name":"Ann_Lee","email":null,"phoneNumber":"555_0100","otherInfo":"acct_9 x"})"},
     };
+    std::set<std::string> ids;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::UserData& data = Data();
@@ -73,7 +78,15 @@ TEST_F(EndpointWireTest, EveryEndpointSendsItsPathAndExactBody) {
         EXPECT_EQ(seen.Path, c.path);
         EXPECT_EQ(seen.Body, c.body);
         EXPECT_TRUE(nlohmann::json::accept(seen.Body));
+        // A request that changes money or counts names itself; one that only reads does not.
+        ASSERT_EQ(seen.HasHeader("request-id"), c.changesAccount);
+        if (c.changesAccount) ids.insert(*seen.Header("request-id"));
     }
+    EXPECT_EQ(ids.size(), 8u) << "each request its own";
+    for (const std::string& id : ids)
+        EXPECT_TRUE(std::regex_match(
+            id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+            << id;
 }
 
 TEST_F(EndpointWireTest, PayeeEmailWithUnderscoreAndAbsentRecordsGoOutUnchanged) {

@@ -58,8 +58,33 @@ TEST_F(HttpManagerTest, AnsweredFirstTimeIsOneExchangeWithTheIdentificationHeade
     EXPECT_EQ(*seen[0].Header("Content-Type"), "application/json;charset=utf-8");
 
     EXPECT_TRUE(Log.HasDev("RequestAsync ==> url:" + Url() + R"( json:{"ver-code":"100"})"));
-    EXPECT_TRUE(Log.HasDev("RequestAsync Result ==> url:" + Url() + " json:" + answer));
+    // (the identity in it only shortened)
+    EXPECT_TRUE(Log.HasDev("RequestAsync Result ==> url:" + Url() +
+                           R"x( json:{"bizCode":"SUC-CODE","bizResp":{"squUuid":"u…(2)"}})x"));
     EXPECT_TRUE(Log.Errors().empty());
+}
+
+TEST_F(HttpManagerTest, EveryAttemptCarriesTheRequestsIdAndOnlyTheFirstAKeptSignCode) {
+    // The service fails twice (the second time after it committed, as far as the game can tell).
+    Peer.Script({{500, "", "text/plain"}, {503, "", "text/plain"}, Json(R"({"bizCode":"SUC-CODE"})")});
+    Host->Marker = [n = 0]() mutable { return "mk_" + std::to_string(++n); };
+    Delivery got;
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback(), "POST",
+                                              HttpManager::MaxRequestCount, {"id-7", "kept-sign"});
+    PumpUntil([&] { return got.Count > 0; });
+    auto seen = Peer.Requests();
+    ASSERT_EQ(seen.size(), 3u);
+    std::vector<std::string> codes;
+    for (const auto& r : seen) {
+        ASSERT_TRUE(r.HasHeader("request-id"));
+        EXPECT_EQ(*r.Header("request-id"), "id-7");
+        codes.push_back(*r.Header("sign-code"));
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"kept-sign", "mk_1", "mk_2"}));
+    // Without an identity: no request-id header at all.
+    HttpManager::Instance().RequestServerData(Url(), "{}", got.Callback());
+    PumpUntil([&] { return got.Count > 1; });
+    EXPECT_FALSE(Peer.Requests().back().HasHeader("request-id"));
 }
 
 TEST_F(HttpManagerTest, UnreachableServiceMakesFourAttemptsThenOneEmptyCallback) {
@@ -115,6 +140,35 @@ TEST_F(HttpManagerTest, FailingTwiceThenAnsweringGivesTheAnswerOnce) {
     EXPECT_EQ(std::count_if(Log.DevLines().begin(), Log.DevLines().end(),
                             [&](const std::string& l) { return l.starts_with(ended); }),
               3);
+}
+
+// A service with no such path answers 404 on every attempt: each attempt is its failure line, and
+// one more line, once, says what is most likely wrong (an address given with a path). Other
+// failures say nothing of the kind.
+TEST_F(HttpManagerTest, ANoSuchPathAnswerSaysOnceThatTheAddressIsTheOriginAlone) {
+    const std::string doubled = Url("/goods/goods/inter/app/reg/data");
+    auto told = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : Log.Errors())
+            if (line.find("no such path") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    for (int status : {500, 404, 404}) {
+        SCOPED_TRACE(status);
+        Peer.SetDefault({status, R"({"bizMsg":"","bizCode":"ERR"})", "application/json"});
+        Delivery got;
+        HttpManager::Instance().RequestServerData(doubled, "{}", got.Callback());
+        PumpUntil([&] { return got.Count > 0; });
+        Settle();
+        EXPECT_FALSE(got.HadText);
+        if (status == 500) {
+            EXPECT_TRUE(told().empty());
+        }
+    }
+    EXPECT_EQ(FailLines().size(), 12u);
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_EQ(told()[0], "The game service answered 404 (no such path) for " + doubled +
+                             ": its address must be the origin alone (http://host:port), without a path");
 }
 
 // A 300 MB answer fails each attempt as soon as it passes the limit, and the request ends like

@@ -30,9 +30,22 @@ public:
     ConfigS2CData ServiceConfig;             // what a successful configuration answer holds
     std::string ServiceId = "service-id-7";  // what a successful registration returns
 
+    // What the service holds for the account it registered; each asked is answered at once.
+    std::optional<int> Levels = 0;             // nothing: no answer came
+    std::optional<std::string> BalanceAnswer;  // nothing: no answer came
+    int LevelAsks = 0, BalanceAsks = 0;
+
     void Register(std::function<void(bool)> callback) override { Ask("Register", std::move(callback)); }
     void Clear(std::function<void(bool)> callback) override { Ask("Clear", std::move(callback)); }
     void Config(std::function<void(bool)> callback) override { Ask("Config", std::move(callback)); }
+    void ReportedLevels(std::function<void(std::optional<int>)> callback) override {
+        ++LevelAsks;
+        callback(Levels);
+    }
+    void Balance(std::function<void(std::optional<std::string>)> callback) override {
+        ++BalanceAsks;
+        callback(BalanceAnswer);
+    }
 
     bool IsWaiting() const { return static_cast<bool>(_pending); }
 

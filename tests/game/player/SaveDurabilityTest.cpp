@@ -28,6 +28,15 @@ std::string BoardText(int cells, int stamp) {
 // Cells on the saved board: enough for the record to span several database pages.
 constexpr int Cells = 150;
 
+// Threads of this process.
+int ThreadCount() {
+    std::error_code ec;
+    int threads = 0;
+    for (auto it = fs::directory_iterator("/proc/self/task", ec); !ec && it != fs::directory_iterator(); ++it)
+        ++threads;
+    return threads;
+}
+
 // Saves forever, one coin more each time from `coin` on, until it is killed.
 [[noreturn]] void SaveUntilKilled(const fs::path& dir, int coin, int readyPipe) {
     engine::Log::SetDevEnabled(false);
@@ -52,6 +61,9 @@ TEST_F(PlayerTest, KilledWhileSavingTheNextStartReadsAWholeRecord) {
     std::uniform_int_distribution<int> killAfterMicros(0, 25000);  // from the moment the store is open
     int lastCoin = 0;
     int readsWithRecord = 0;
+    // The saver is a forked copy of this process that runs the store's code without exec: sound
+    // only while this process has one thread (another could hold a lock the copy would wait on).
+    ASSERT_EQ(ThreadCount(), 1) << "a thread started before the saver is forked";
     for (int round = 0; round < 50; ++round) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);

@@ -19,7 +19,7 @@ TEST(UserDataTest, NewRecordWritesEveryFieldInOrderWithItsDefault) {
         R"("GuideIndex":0,"GetLevelTaskIds":[],"GetRemoveTaskIds":[],"RankingNames":[],)"
         R"("SpecialRewardInfoAbandonTimes":0,"SpecialRewardForcePopVTimes":0,"CellInfos":null,)"
         R"("CellInfosLevel":0,"UserInfo":null,"GetGoldRewardTimes":0,"InfoRedPointIsShow":true,)"
-        R"("GetCoinRemainTimes":0,"GetCoinLastTime":0,"RemoveGoldGet":0.0})";
+        R"("GetCoinRemainTimes":0,"GetCoinLastTime":0,"RemoveGoldGet":0.0,"GetCoinDay":0,"GetCoinDayClaims":0,"LastServiceDay":0})";
     EXPECT_EQ(UserData{}.ToText(), expected);
 }
 

@@ -133,9 +133,11 @@ TEST_F(BalanceTest, SetGoldTakesTheServiceBalanceAndShowsTheGain) {
     EXPECT_EQ(StoredRecord()->Gold, 8.0f);
 }
 
-TEST_F(BalanceTest, SetGoldWithATextThatIsNoNumberChangesNothing) {
+TEST_F(BalanceTest, SetGoldTakesOnlyASoundBalance) {
     UserManager& users = UserManager::Instance();
-    for (const char* text : {"", "abc", "1.2.3", "12,5", "nan", "inf", "0x10", "5 coins", "--1"}) {
+    // Not a number, negative, or more than any balance: one error line, and the last sound one stays.
+    for (const char* text : {"", "abc", "1.2.3", "12,5", "nan", "inf", "0x10", "5 coins", "--1", "-56.00",
+                             "-0.01", "1e30", "2000000000"}) {
         engine::LogCapture log;
         users.SetGold(text);
         EXPECT_EQ(users.UserData->Gold, 10.0f) << text;
@@ -146,6 +148,28 @@ TEST_F(BalanceTest, SetGoldWithATextThatIsNoNumberChangesNothing) {
 
     users.SetGold(" +7.25 ");
     EXPECT_EQ(users.UserData->Gold, 7.25f);
+    EXPECT_EQ(users.ServiceGold, 7.25f);
+}
+
+// The service pays out its own balance; the device's gold may hold triples not reported yet.
+TEST_F(BalanceTest, AWithdrawalTakesWhatTheServiceHeldAndTheRestStaysAcrossARestart) {
+    UserManager& users = UserManager::Instance();
+    users.UserData->UUId = "service-id-7";
+    users.UserData->SignCount = "group-9";
+    users.UserData->ConfigS2CData = ConfigS2CData{};
+    users.SetGold("9.14");
+    users.AddGold(1.11f);
+    users.Withdrawn(*users.ServiceGold);
+    EXPECT_NEAR(users.UserData->Gold, 1.11f, 1e-5);
+    EXPECT_EQ(users.ServiceGold, 0.0f);
+    EXPECT_EQ(Golds.back(), (Redraw{false, 0}));
+    UserManager& next = Fresh();
+    next.Init();
+    EXPECT_NEAR(next.UserData->Gold, 1.11f, 1e-5);
+    EXPECT_EQ(next.ServiceGold, 0.0f) << "kept beside the record";
+    // More than there is, or nothing at all: never below zero.
+    next.Withdrawn(50);
+    EXPECT_EQ(next.UserData->Gold, 0.0f);
 }
 
 TEST_F(BalanceTest, AFailingRedrawIsLoggedAndTheChangeIsStillSaved) {
@@ -244,7 +268,8 @@ TEST_F(PlayerTest, StoredRecordWithoutSignCountIsAFirstStartAndIsKeptAside) {
         EXPECT_EQ(HostCalls, (std::vector<std::string>{"getGroupCode", "getIDCode"}));
         EXPECT_EQ(users.UserData->SignCount, "group-9");
         EXPECT_EQ(users.UserData->UUId, "host-id-1");
-        EXPECT_EQ(AnswerEveryStep(), (std::vector<std::string>{"Register", "Clear", "Config"}));
+        // The record was lost, not the account: registration finds it again, and it is not cleared.
+        EXPECT_EQ(AnswerEveryStep(), (std::vector<std::string>{"Register", "Config"}));
         EXPECT_TRUE(users.IsInitDone);
         EXPECT_EQ(StoredRecord()->Coin, 50);
     }

@@ -100,9 +100,9 @@ TEST_F(BoxTest, AFullBoxEndsTheLevelWithTheReviveOfferOnceThenTheFailPanel) {
     struct Case {
         bool reviveUsed;
         const char* panel;
-        int storedBoxCells;  // the offer of a revive does not save; the fail panel does
+        int storedBoxCells;  // the full box is kept either way: a kill cannot undo the loss
     };
-    const Case cases[] = {{false, "RevivePanel", 6}, {true, "PassLevelFailPanel", 7}};
+    const Case cases[] = {{false, "RevivePanel", 7}, {true, "PassLevelFailPanel", 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.panel);
         Restart();

@@ -72,8 +72,9 @@ TEST_F(ToolsTest, RemoveTakesTheFewestOfAKindThenTheNewestAndLaysThemOutLeftToRi
             engine::Node* slot = Core().ZhuoZiInfos[j]->SlotObject.Get();
             EXPECT_EQ(cell->Cell->Parent(), slot);
             EXPECT_LT(engine::Vec3::Distance(cell->Cell->WorldPosition(), slot->WorldPosition()), 0.001f);
-            // Six tenths of its shelf size.
-            EXPECT_NEAR(cell->Cell->LossyScale().X, 0.6f * engine::FrameLoop::RootScale, 1e-5f);
+            // Six tenths of its shelf size, however large the board is drawn.
+            const float shelf = cell->GroupInfo->GroupObject->LossyScale().X;
+            EXPECT_NEAR(cell->Cell->LossyScale().X, 0.6f * shelf, 1e-5f);
         }
         ExpectInvariants(c.name);
     }
@@ -225,6 +226,16 @@ TEST_F(ToolsTest, AnUndoOntoAStackWhoseNextCellIsInTheBoxCoversTheCellBelowAgain
     EXPECT_TRUE(TapAndLand(top));
 }
 
+namespace {
+// Back on top of its stack, exactly where an uncovered cell sits: 20 group units below a
+// covered one, at its own place in the group.
+void ExpectBackOnItsShelf(CellInfo* cell) {
+    ASSERT_EQ(cell->Cell->Parent(), cell->GroupInfo->GroupObject.Get());
+    EXPECT_NEAR(cell->Cell->LocalPosition().X, cell->SourceLocalPos.X, 0.02f);
+    EXPECT_NEAR(cell->Cell->LocalPosition().Y, -CellInfo::MoveDistance, 0.02f);
+}
+}  // namespace
+
 TEST_F(ToolsTest, UndoTakesTheRightmostCellWhichNeedNotBeTheLastTapped) {
     StartAt(1);
     SetKinds("ABACDEFGHIJKLMN");
@@ -235,9 +246,7 @@ TEST_F(ToolsTest, UndoTakesTheRightmostCellWhichNeedNotBeTheLastTapped) {
     RunUntilSettled();
     EXPECT_EQ(BoxText(), "AA......");
     EXPECT_EQ(At(1)->HeZiInfo, nullptr);
-    EXPECT_LT(
-        engine::Vec3::Distance(At(1)->Cell->WorldPosition(), At(1)->SourcePos + engine::Vec3{0, -1.1547f, 0}),
-        1e-3f);
+    ExpectBackOnItsShelf(At(1));
 }
 
 TEST_F(ToolsTest, AnUndoOfACellStillSlidingAfterAClearFliesAllTheWayBack) {
@@ -253,9 +262,7 @@ TEST_F(ToolsTest, AnUndoOfACellStillSlidingAfterAClearFliesAllTheWayBack) {
     RunUntilSettled();
     EXPECT_EQ(BoxText(), "C.......");
     EXPECT_EQ(At(3)->HeZiInfo, nullptr);
-    EXPECT_LT(
-        engine::Vec3::Distance(At(3)->Cell->WorldPosition(), At(3)->SourcePos + engine::Vec3{0, -1.1547f, 0}),
-        1e-3f);
+    ExpectBackOnItsShelf(At(3));
 }
 
 TEST_F(ToolsTest, UndoIsRefusedForAnEmptyBoxAndForATableCellWithNoTableSlotLeft) {

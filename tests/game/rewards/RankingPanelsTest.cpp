@@ -87,8 +87,29 @@ TEST_F(RankingPanels, TheWinnersListHoldsEveryLineInTheListsColour) {
     for (std::size_t i = 0; i < cells.size(); ++i)
         EXPECT_EQ(cells[i]->Tip->Text, PMDLines::Text(Store()[i], MarqueeRules::Form::List)) << i;
     EXPECT_NE(cells[0]->Tip->Text.find("#FFCC05"), std::string::npos);
-    panel->Close();
-    EXPECT_FALSE(ui->IsOpen("PMDPanel")) << "no closing animation";
+}
+
+TEST_F(RankingPanels, TheWinnersListOpensAtOnceAndShrinksAwayWhenClosed) {
+    Start();
+    context->AnswerWinners(5);
+    BasePanel* panel = ui->ShowPanel("PMDPanel");
+    ASSERT_NE(panel, nullptr);
+    engine::Node* main = panel->GetNode()->Find("main");
+    EXPECT_FLOAT_EQ(main->LocalScale().X, 1.f) << "no pop-in";
+    Seconds(0.1);
+    EXPECT_FLOAT_EQ(main->LocalScale().X, 1.f);
+
+    panel->Close();  // its close button
+    Seconds(0.2);
+    ASSERT_TRUE(ui->IsOpen("PMDPanel")) << "still shrinking";
+    EXPECT_LT(main->LocalScale().X, 0.9f);
+    Seconds(0.1);
+    EXPECT_FALSE(ui->IsOpen("PMDPanel"));
+
+    // The winners button takes it away at once.
+    ASSERT_NE(ui->ShowPanel("PMDPanel"), nullptr);
+    ui->HidePanel("PMDPanel");
+    EXPECT_FALSE(ui->IsOpen("PMDPanel"));
 }
 
 TEST_F(RankingPanels, TheWinnersButtonFollowsTheListAlsoWhenTheListClosesItself) {
@@ -102,7 +123,7 @@ TEST_F(RankingPanels, TheWinnersButtonFollowsTheListAlsoWhenTheListClosesItself)
     EXPECT_EQ(arrow(), -1.f);
     // Closed by its own button: the arrow turns back, and the next tap opens it again.
     ui->GetUIPanel("PMDPanel")->Close();
-    Frames(1);
+    Seconds(0.3);  // its shrink
     EXPECT_FALSE(main->IsWinnersListOpen());
     EXPECT_EQ(arrow(), 1.f);
     main->PMD();

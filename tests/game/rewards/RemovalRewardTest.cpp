@@ -1,12 +1,15 @@
 // What cleared triples earn, through the real box: the plain grant kept in the stored record in
 // the frame of the clear, the rating prompt at R1 exactly, a triple restored standing paid once,
-// and nothing in gold-hidden mode.
+// nothing in gold-hidden mode, and the word a doubled claim gets when the service does not pay it.
 #include "RewardFixture.h"
 
 #include "game/host/SdkManager.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/HeZiInfo.h"
 #include "game/rewards/RemovalReward.h"
+#include "game/rewards/logic/RewardRules.h"
+#include "game/screens/GameScreenContext.h"
+#include "game/screens/ScreenHub.h"
 
 #include <map>
 
@@ -112,6 +115,56 @@ TEST_F(RemovalRewardTest, GoldHiddenModeEarnsNothing) {
     EXPECT_FLOAT_EQ(User().Gold, 0.f);
     EXPECT_EQ(User().GetGoldRewardTimes, 0);
     EXPECT_EQ(FlyingIcons(), 0);
+}
+
+// The game's own context, but the special reward's claim is answered as the test says.
+class ClaimAnswers : public GameScreenContext {
+public:
+    std::shared_ptr<SpecialRewardGetS2C> Answer;
+    int Claims = 0;
+    void SpecialRewardGet(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> done) override {
+        ++Claims;
+        done(Answer);
+    }
+};
+
+TEST_F(RemovalRewardTest, ADoubledClaimTheServiceDoesNotPaySaysWhyAndGrantsNothing) {
+    auto refused = std::make_shared<SpecialRewardGetS2C>();
+    refused->bizCode = "ERR-CLAIM";  // the offer lapsed, or the day's offers are used up
+    auto paid = std::make_shared<SpecialRewardGetS2C>();
+    paid->bizCode = "SUC-CODE";
+    paid->bizResp.emplace();
+    paid->bizResp->bal = "12.5";
+    struct Case {
+        const char* What;
+        std::shared_ptr<SpecialRewardGetS2C> Answer;
+        std::vector<int> Tips;
+        int Coin;
+        float Gold;
+    };
+    const Case cases[] = {
+        {"refused", refused, {RewardRules::ClaimRefusedTip}, 100, 3.f},
+        {"no answer", nullptr, {RewardRules::ClaimUnansweredTip}, 100, 3.f},
+        {"paid", paid, {}, 105, 12.5f},
+    };
+    StartAtLevelThree();
+    auto service = std::make_shared<ClaimAnswers>();
+    ScreenHub::Instance()->Bind(service);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Seconds(1.5);  // earlier tips gone
+        User().Coin = 100;
+        User().Gold = 3.f;
+        service->Answer = c.Answer;
+        RemovalReward::ClaimSpecial(*service, 5, true, {});
+        std::vector<int> tips;
+        for (const auto& t : ui->PopTips())
+            tips.push_back(t.Id);
+        EXPECT_EQ(tips, c.Tips);
+        EXPECT_EQ(User().Coin, c.Coin);
+        EXPECT_FLOAT_EQ(User().Gold, c.Gold);
+    }
+    EXPECT_EQ(service->Claims, 3);
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 // each shows, when the store is refilled, how they scroll, and the strip other panels place.
 #include "WinnersFixture.h"
 
+#include <SDL.h>
+
+#include <array>
+
 #include "game/rewards/PMD.h"
 #include "game/rewards/PMDLines.h"
 #include "game/screens/DaoJuGetPanel.h"
 
+#include "engine/input/EventSystem.h"
 #include "engine/log/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
 
 namespace screentest {
@@ -84,6 +91,7 @@ TEST_F(WinnersTicker, TheButtonOpensTheWindowToEveryLineAndClosesIt) {
     ASSERT_NE(ticker, nullptr);
     engine::Node* more = ticker->MoreBtn->GetNode();
     const float alpha = ticker->BG->GetComponent<engine::Image>()->Alpha();
+    const float width = ticker->ScrollView->Size().X;
     EXPECT_LT(alpha, 0.6f);
     for (bool open : {true, false}) {
         ticker->MoreBtn->Click();
@@ -91,11 +99,69 @@ TEST_F(WinnersTicker, TheButtonOpensTheWindowToEveryLineAndClosesIt) {
         EXPECT_EQ(ticker->isShowAll, open);
         EXPECT_FLOAT_EQ(ticker->ScrollView->Size().Y, open ? 1540 : 110);
         EXPECT_FLOAT_EQ(ticker->BG->Size().Y, open ? 1580 : 144);
-        EXPECT_FLOAT_EQ(ticker->ScrollView->Size().X, 380) << "widths stay";
+        EXPECT_FLOAT_EQ(ticker->ScrollView->Size().X, width) << "widths stay";
         EXPECT_FLOAT_EQ(more->LocalScale().Y, open ? -1 : 1);
         // Opened over the board, the ground is solid; closed, as the template has it.
         EXPECT_FLOAT_EQ(ticker->BG->GetComponent<engine::Image>()->Alpha(), open ? 1.f : alpha);
     }
+}
+
+namespace {
+// Red, green, blue of one canvas pixel of the last frame drawn.
+std::array<Uint8, 4> PixelAt(engine::Renderer& renderer, engine::Vec2 at) {
+    std::array<Uint8, 4> rgba{};
+    SDL_Rect one{static_cast<int>(at.X), static_cast<int>(at.Y), 1, 1};
+    SDL_RenderReadPixels(renderer.Sdl(), &one, SDL_PIXELFORMAT_RGBA32, rgba.data(), 4);
+    return rgba;
+}
+engine::Vec2 ScreenPoint(const engine::Node& n, engine::Vec2 local) {
+    return engine::DrawList::ScreenFromWorld().Apply(n.LocalToWorld(local));
+}
+}  // namespace
+
+// Opened, the list is modal like every panel: drawn solid over the board, above a dim over the
+// whole screen that takes every tap outside it and closes it; a panel that opens meanwhile
+// closes it too, so it never lies over that panel.
+TEST_F(WinnersTicker, TheOpenedListIsSolidOverADimThatClosesIt) {
+    Start();
+    context->AnswerWinners(20);
+    PMDPro* ticker = Ticker();
+    ASSERT_NE(ticker, nullptr);
+    ticker->MoreBtn->Click();
+    Seconds(0.3);  // the click's hold on all input is over
+    ASSERT_TRUE(ticker->isShowAll);
+
+    // Beside the lines, half way down the list, over the shelves: the same colour whether the
+    // board is drawn behind or not.
+    engine::Node* ground = ticker->BG.Get();
+    const engine::Vec2 spot = ScreenPoint(*ground, {ground->LocalRect().X + 12, -700});
+    auto renderer = engine::Renderer::CreateOffscreen();
+    ASSERT_NE(renderer, nullptr);
+    renderer->Render(*engine::FrameLoop::Instance().Scene());
+    const auto withBoard = PixelAt(*renderer, spot);
+    game->GetNode()->SetActive(false);
+    renderer->Render(*engine::FrameLoop::Instance().Scene());
+    EXPECT_EQ(PixelAt(*renderer, spot), withBoard) << "the board shows through the list";
+    game->GetNode()->SetActive(true);
+
+    // The dim takes a tap on the tools (or anywhere outside the list) and the list closes.
+    engine::Node* undo = Main()->UndoBtn->GetNode();
+    const engine::Vec2 tools = ScreenPoint(*undo, {0, 0});
+    engine::Node* hit = engine::EventSystem::Instance().HitTest(tools);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit, undo);
+    EXPECT_TRUE(hit->IsChildOf(ticker->GetNode()));
+    engine::EventSystem::Instance().Tap(tools);
+    Seconds(0.3);
+    EXPECT_FALSE(ticker->isShowAll);
+    EXPECT_EQ(engine::EventSystem::Instance().HitTest(tools), undo);
+
+    ticker->MoreBtn->Click();
+    Seconds(0.3);  // the click's hold on all input is over
+    ASSERT_TRUE(ticker->isShowAll);
+    ASSERT_NE(ui->ShowPanel("ReplayPanel"), nullptr);
+    Frames(1);
+    EXPECT_FALSE(ticker->isShowAll) << "a panel opened under the list";
 }
 
 class TickerStrip : public WinnersFixture {

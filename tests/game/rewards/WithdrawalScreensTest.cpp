@@ -208,6 +208,49 @@ TEST_F(WithdrawalScreens, TheEntryAndTheOtherMethodKeepWhatWasTypedAtOnce) {
     EXPECT_TRUE(ui->IsOpen("UserInfoSurePanel"));
 }
 
+// The cards' pictures carry no words: what each says comes from the text table.
+TEST_F(WithdrawalScreens, TheChannelCardsSayTheirChannelInThePlayersLanguage) {
+    auto text = [](engine::Node* card, const char* label) -> std::string {
+        engine::Node* n = card ? card->Find(label) : nullptr;
+        if (!n || !n->ActiveInHierarchy()) return "-";
+        return n->GetComponent<engine::Label>()->Text;
+    };
+    struct Case {
+        const char *Country, *Language;
+        std::vector<std::pair<std::string, std::string>> Cards;  // shown cards, in order
+    };
+    const Case cases[] = {
+        {"US", "en", {{"E-mail pay", "Option 1"}, {"Mobile pay", "Option 2"}, {"Mobile pay", "Option 3"}}},
+        {"SA", "ar", {{"عبر الجوال", "الخيار 1"}}},
+        {"JP", "ja", {{"携帯で受取", "方法1"}, {"携帯で受取", "方法2"}}},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Country);
+        SetCountry(c.Country, c.Language);
+        ASSERT_NE(ui->ShowPanel("UserInfoPanel"), nullptr);
+        auto* entry = dynamic_cast<UserInfoPanel*>(ui->GetUIPanel("UserInfoPanel"));
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (auto& toggle : entry->Toggles)
+            if (toggle->GetNode()->ActiveSelf()) {
+                engine::Node* card = toggle->GetNode()->Find("Background");
+                shown.emplace_back(text(card, "Caption"), text(card, "Number"));
+            }
+        EXPECT_EQ(shown, c.Cards);
+        HidePanels({"UserInfoPanel"});
+    }
+
+    // Details for another method: its card, with no number.
+    SetCountry("US", "en");
+    UserInfo other;
+    other.OtherInfo = "bank 1234 5678";
+    User().UserInfo = other;
+    ASSERT_NE(ui->ShowPanel("UserInfoSurePanel"), nullptr);
+    engine::Node* card = ui->GetUIPanel("UserInfoSurePanel")->GetNode()->Find("main/ChannelPicture");
+    EXPECT_EQ(text(card, "Caption"), "Other method");
+    EXPECT_EQ(text(card, "Number"), "-");
+}
+
 TEST_F(WithdrawalScreens, TheStatisticsShowWhenTheyArriveAndNotAfterThePanelHasGone) {
     User().Level = 3;
     Start();
@@ -226,7 +269,7 @@ TEST_F(WithdrawalScreens, TheStatisticsShowWhenTheyArriveAndNotAfterThePanelHasG
     EXPECT_EQ(block->Find("Figure1/PassCount")->GetComponent<engine::Label>()->Text, "4");
     EXPECT_EQ(block->Find("Figure2/ChallengeTimes")->GetComponent<engine::Label>()->Text, "57");
     EXPECT_EQ(block->Find("Figure3/GoldGetCount")->GetComponent<engine::Label>()->Text, "$12.50");
-    EXPECT_EQ(block->Find("Time")->GetComponent<engine::Label>()->Text.rfind("Withdrawal statistics (", 0),
+    EXPECT_EQ(block->Find("Time")->GetComponent<engine::Label>()->Text.rfind("Withdrawal statistics(", 0),
               0u);
     // The winner lines start running in the block with the figures.
     PMD* strip = nullptr;
@@ -280,10 +323,7 @@ TEST_F(WithdrawalScreens, TheStatisticsBlockHoldsItsTextInEveryLanguage) {
             });
             HidePanels({panel});
         }
-        engine::FrameLoop::Instance().Shutdown();
-        engine::FrameLoop::Instance().Init();
-        engine::FrameLoop::Instance().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        MainLogicManager::Instance().Game = nullptr;
+        EndGame();
     }
 }
 

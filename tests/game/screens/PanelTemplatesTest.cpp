@@ -98,10 +98,27 @@ TEST_P(PanelTemplates, EveryLabelHoldsItsTextInEveryLanguage) {
             EXPECT_GE(label->AppliedFontSize(), std::min(ReadableSize, label->FontSize))
                 << where << " is too small";
         });
-        engine::FrameLoop::Instance().Shutdown();
-        engine::FrameLoop::Instance().Init();
-        engine::FrameLoop::Instance().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        MainLogicManager::Instance().Game = nullptr;
+        EndGame();
+    }
+}
+
+using PanelOpenersTest = ScreenFixture;
+
+TEST_F(PanelOpenersTest, ANameThatIsNoPanelIsRefusedWithTheNamesThatAre) {
+    std::vector<std::string> panels = PanelNames();
+    panels.push_back("MessagePanel");
+    std::sort(panels.begin(), panels.end());
+    EXPECT_EQ(PanelOpeners::Names(), panels) << "the developers' test panel is none of the game's";
+
+    StartGame();
+    for (const char* wrong : {"Nope", "TestPanel", "mainpanel"}) {
+        SCOPED_TRACE(wrong);
+        std::string error;
+        EXPECT_FALSE(PanelOpeners::Open(wrong, "", error));
+        EXPECT_EQ(error.rfind(std::string("no panel ") + wrong + "; the panels are:", 0), 0u) << error;
+        for (const auto& panel : panels)
+            EXPECT_NE(error.find(" " + panel), std::string::npos) << panel << " missing from: " << error;
+        EXPECT_FALSE(ui->IsOpen(wrong));
     }
 }
 

@@ -102,6 +102,16 @@ protected:
         Frames(2);
     }
 
+    // Ends the scene StartGame built, so that the next StartGame builds a fresh one (another
+    // language, another screen shape) within one test.
+    void EndGame() {
+        auto& loop = engine::FrameLoop::Instance();
+        loop.Shutdown();
+        loop.Init();
+        loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
+        MainLogicManager::Instance().Game = nullptr;
+    }
+
     void Frames(int n) { engine::FrameLoop::Instance().RunFrames(n); }
     void Seconds(double s) { engine::FrameLoop::Instance().RunSeconds(s); }
     UserData& User() { return *UserManager::Instance().UserData; }

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/tables/TableManager.h"
+#include "tests/support/ScratchDir.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -135,10 +136,9 @@ TEST_F(TablesTest, AFailedLoadLeavesTheTablesAsTheyWere) {
 
 TEST_F(TablesTest, InitReadsTheResourceAndNamesItInEveryFailure) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("sm_tables_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const ScratchDir root("tables");
     fs::create_directories(root / "Tables");
-    engine::Resources::SetRoots({root});
+    engine::Resources::SetRoots({root.Path()});
 
     auto initError = [] {
         try {
@@ -163,5 +163,4 @@ TEST_F(TablesTest, InitReadsTheResourceAndNamesItInEveryFailure) {
     EXPECT_TRUE(TableManager::Instance().LevelTable);
 
     engine::Resources::ResetRoots();
-    fs::remove_all(root);
 }

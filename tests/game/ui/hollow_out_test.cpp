@@ -1,5 +1,5 @@
 // The tutorial's see-through mask: its eight-vertex frame, the rounded corners of the hole,
-// and what it looks like on screen.
+// the soft edge, and what it looks like on screen.
 #include "UiFixture.h"
 
 #include <cmath>
@@ -21,6 +21,13 @@ protected:
             "children": [{"name": "Window", "size": [300, 200], "pos": [100, 200]}]})",
                 ui->PanelCanvas.Get());
         return n->GetComponent<UIHollowOutImage>();
+    }
+    // The red channel of one pixel of the renderer's last frame.
+    static int Red(engine::Renderer& renderer, int x, int y) {
+        Uint8 p[4];
+        SDL_Rect at{x, y, 1, 1};
+        SDL_RenderReadPixels(renderer.Sdl(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
+        return static_cast<int>(p[0]);
     }
     static void ExpectNear(Vec2 a, Vec2 b, const char* what) {
         EXPECT_NEAR(a.X, b.X, 1e-3) << what;
@@ -128,12 +135,7 @@ TEST_F(HollowOutTest, OnScreenTheHoleIsClearAndItsCornersAreRound) {
     Mask(R"(, "Radius": 4, "TriangleNum": 6)");
     auto renderer = engine::Renderer::CreateOffscreen();
     renderer->Render(*Scene());
-    auto pixel = [&](int x, int y) {
-        Uint8 p[4];
-        SDL_Rect at{x, y, 1, 1};
-        SDL_RenderReadPixels(renderer->Sdl(), &at, SDL_PIXELFORMAT_RGBA32, p, 4);
-        return static_cast<int>(p[0]);
-    };
+    auto pixel = [&](int x, int y) { return Red(*renderer, x, y); };
     // Hole: screen x 490..790, y 660..860 (centre 640, 760).
     const int clear = pixel(640, 760), dark = pixel(100, 100);
     EXPECT_GT(clear, 200) << "the background shows through the hole";
@@ -149,6 +151,44 @@ TEST_F(HollowOutTest, OnScreenTheHoleIsClearAndItsCornersAreRound) {
     renderer->Render(*Scene());
     EXPECT_LT(pixel(640, 760), 80) << "without the hole everything is covered";
     (void)hidden;
+}
+
+TEST_F(HollowOutTest, ASoftEdgeFadesFromTheMaskAtTheHolesEdgeToClearInside) {
+    // Without a feather the mesh is the frame and the corners alone (see above); with one, rings
+    // inside the hole follow its rounded outline.
+    UIHollowOutImage* mask = Mask(R"(, "Radius": 10, "TriangleNum": 4, "Feather": 20)");
+    const engine::UiMesh& mesh = mask->GetMesh();
+    const std::size_t sharp = 8 + 4 * 5;
+    ASSERT_GT(mesh.VertexCount(), sharp);
+    int edge = 0, cleared = 0;
+    for (std::size_t i = sharp; i < mesh.VertexCount(); ++i) {
+        const Vec2 p = mesh.Positions[i];
+        EXPECT_GE(p.X, -50 - 1e-3f);
+        EXPECT_LE(p.X, 250 + 1e-3f);
+        EXPECT_GE(p.Y, 100 - 1e-3f);
+        EXPECT_LE(p.Y, 300 + 1e-3f) << "the soft edge lies inside the hole";
+        const bool onEdge = std::fabs(p.X + 50) < 1e-3f || std::fabs(p.X - 250) < 1e-3f ||
+                            std::fabs(p.Y - 100) < 1e-3f || std::fabs(p.Y - 300) < 1e-3f;
+        if (onEdge) {
+            EXPECT_EQ(mesh.Colors[i].a, 204) << "the mask's own colour where the hole begins";
+        }
+        edge += onEdge;
+        cleared += mesh.Colors[i].a == 0;
+    }
+    EXPECT_GT(edge, 0);
+    EXPECT_GT(cleared, 0);
+
+    // On screen: dark at the edge, lighter a little inside, clear in the middle (hole: screen
+    // x 490..790, y 660..860).
+    auto renderer = engine::Renderer::CreateOffscreen();
+    renderer->Render(*Scene());
+    auto pixel = [&](int x, int y) { return Red(*renderer, x, y); };
+    const int atEdge = pixel(491, 760), inside = pixel(500, 760), deeper = pixel(520, 760),
+              middle = pixel(640, 760);
+    EXPECT_LT(atEdge, 90);
+    EXPECT_GT(inside, atEdge);
+    EXPECT_GT(deeper, inside);
+    EXPECT_GT(middle, 200);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // back exactly, naming the line; random games recorded through the real program replay to the
 // same end state; and a replay tells a recording that no longer matches the game.
 #include "platform/desktop/replay/ReplayFile.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/sim/ChildProgram.h"
 #include "tools/sim/ReplayCheck.h"
 
@@ -17,12 +18,8 @@ using platform::ReplayFile;
 using platform::ReplayInput;
 using platform::ReplayLog;
 
-std::filesystem::path TempDir(const std::string& name) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("shelfmatch-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+ScratchDir TempDir(const std::string& name) {
+    return ScratchDir(name);
 }
 
 std::filesystem::path Game() {
@@ -171,9 +168,10 @@ TEST(ReplayFile, OnlyCommandsThatFeedTheGameAreKept) {
 }
 
 TEST(Replay, RandomGamesRecordedThroughTheProgramReplayToTheSameEnd) {
+    const auto dir = TempDir("replay-check");
     ReplayCheckOptions options;
     options.Game = Game();
-    options.WorkDir = TempDir("replay-check");
+    options.WorkDir = dir;
     options.Games = 4;  // two from level 1, two from level 3
     options.Jobs = 2;
     options.Actions = 40;
@@ -182,7 +180,6 @@ TEST(Replay, RandomGamesRecordedThroughTheProgramReplayToTheSameEnd) {
     for (const auto& failure : result.Failures)
         ADD_FAILURE() << failure;
     EXPECT_GT(result.Taps, 20);
-    if (result.Failures.empty()) std::filesystem::remove_all(options.WorkDir);  // else kept to look at
 }
 
 TEST(Replay, ABadOrChangedRecordingIsToldApart) {
@@ -235,7 +232,6 @@ TEST(Replay, ABadOrChangedRecordingIsToldApart) {
     ChildProgram unwritable({Game().string(), "--headless", "--record", "/nonexistent-dir/rec.txt"},
                             dir / "errors.txt");
     EXPECT_EQ(unwritable.Wait(std::chrono::seconds(60)), 2);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

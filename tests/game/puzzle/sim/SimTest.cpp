@@ -6,6 +6,7 @@
 #include "service/src/SqliteStore.h"
 #include "tests/game/puzzle/rules/BoardInvariants.h"
 #include "tests/game/puzzle/rules/ShippedLevelTable.h"
+#include "tests/support/ScratchDir.h"
 #include "tools/sim/EconomyModel.h"
 #include "tools/sim/LifeSimulator.h"
 #include "tools/sim/ProgressBar.h"
@@ -259,8 +260,8 @@ TEST(SimOutput, TheProgressLineAndTheChart) {
     options.Lives = 30;
     options.Players = 10;
     const auto results = SimStudy::Run(simulator, options);
-    const auto file =
-        std::filesystem::temp_directory_path() / ("shelfmatch-sim-" + std::to_string(::getpid()) + ".png");
+    const ScratchDir dir("sim-chart");
+    const auto file = dir / "chart.png";
     std::string error;
     ASSERT_TRUE(SimChart::Write(file.string(), results, "a test", error)) << error;
     SDL_Surface* png = IMG_Load(file.string().c_str());
@@ -268,15 +269,12 @@ TEST(SimOutput, TheProgressLineAndTheChart) {
     EXPECT_EQ(png->w, SimChart::Width);
     EXPECT_EQ(png->h, SimChart::Height);
     SDL_FreeSurface(png);
-    std::filesystem::remove(file);
     EXPECT_FALSE(SimChart::Write("/nonexistent-dir/chart.png", results, "", error));
     EXPECT_NE(error.find("/nonexistent-dir/chart.png"), std::string::npos);
 }
 
 TEST(SimCommandLine, BadInputIsOneClearLineAndAnExitCode) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("shelfmatch-simcli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const ScratchDir dir("simcli");
     std::ofstream(dir / "typo.json") << R"({"WithdrawTreshold": 30})";
     std::ofstream(dir / "table.json") << R"({"list": [{"layer": "1", "type": "1_2", "group": "1_3"}]})";
     std::ofstream(dir / "cheap.json") << R"({"WithdrawThreshold": 1})";
@@ -307,7 +305,6 @@ TEST(SimCommandLine, BadInputIsOneClearLineAndAnExitCode) {
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

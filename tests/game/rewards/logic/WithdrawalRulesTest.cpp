@@ -90,25 +90,46 @@ TEST(WithdrawalRules, TheConfirmationShowsThePayeeAsEntered) {
         W::Payee Payee;
         bool IsEmail;
         const char *Tip, *Picture;
+        W::CardCaption Caption;
     };
+    const W::CardCaption other{W::OtherChannelText, 0};
     const Case cases[] = {
-        {{"", "", "ann@example.com", "", 0}, true, "ann@example.com", "Atlas/PaysChannel/pay_us1"},
+        {{"", "", "ann@example.com", "", 0},
+         true,
+         "ann@example.com",
+         "Atlas/PaysChannel/pay_us1",
+         {W::EmailChannelText, 1}},
         {{"Ann Lee", "", "ann@example.com", "", 0},
          true,
          "Ann Lee\nann@example.com",
-         "Atlas/PaysChannel/pay_us1"},
-        {{"", "5550100", "", "", 1}, false, "\u200E1-5550100", "Atlas/PaysChannel/pay_us2"},
-        {{"Ann Lee", "5550100", "", "", 2}, false, "Ann Lee\n\u200E+1-5550100", "Atlas/PaysChannel/pay_us3"},
-        {{"", "", "", "Bank 12 34", 0}, false, "Bank 12 34", W::OtherPicture},
-        {{"", "", "", "", 0}, false, "", W::OtherPicture},
+         "Atlas/PaysChannel/pay_us1",
+         {W::EmailChannelText, 1}},
+        {{"", "5550100", "", "", 1},
+         false,
+         "\u200E1-5550100",
+         "Atlas/PaysChannel/pay_us2",
+         {W::MobileChannelText, 2}},
+        {{"Ann Lee", "5550100", "", "", 2},
+         false,
+         "Ann Lee\n\u200E+1-5550100",
+         "Atlas/PaysChannel/pay_us3",
+         {W::MobileChannelText, 3}},
+        {{"", "", "", "Bank 12 34", 0}, false, "Bank 12 34", W::OtherPicture, other},
+        {{"", "", "", "", 0}, false, "", W::OtherPicture, other},
         // Details typed for another method do not hide a payee entered for a channel.
-        {{"", "5550100", "", "kept aside", 1}, false, "\u200E1-5550100", "Atlas/PaysChannel/pay_us2"},
+        {{"", "5550100", "", "kept aside", 1},
+         false,
+         "\u200E1-5550100",
+         "Atlas/PaysChannel/pay_us2",
+         {W::MobileChannelText, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tip);
         const W::Summary s = W::Confirmation(c.Payee, c.IsEmail, "1", "us");
         EXPECT_EQ(s.Tip, c.Tip);
         EXPECT_EQ(s.Picture, c.Picture);
+        EXPECT_EQ(s.Caption.TextId, c.Caption.TextId);
+        EXPECT_EQ(s.Caption.Number, c.Caption.Number);
     }
 }
 
@@ -116,8 +137,9 @@ TEST(WithdrawalRules, StatisticsHeadingAndAnswer) {
     EXPECT_EQ(W::StatsTitleText(1), 107);
     EXPECT_EQ(W::StatsTitleText(2), 107);
     EXPECT_EQ(W::StatsTitleText(3), 41);
-    EXPECT_EQ(W::StatsDate(2024, 5, 6), " (2024.5.6)");
-    EXPECT_EQ(W::StatsDate(2025, 12, 31), " (2025.12.31)");
+    // Right after the heading, no space: "Withdrawal statistics(2024.5.6)".
+    EXPECT_EQ(W::StatsDate(2024, 5, 6), "(2024.5.6)");
+    EXPECT_EQ(W::StatsDate(2025, 12, 31), "(2025.12.31)");
 
     EXPECT_TRUE(W::IsAccepted(true, std::string("0")));
     EXPECT_FALSE(W::IsAccepted(true, std::string("1")));

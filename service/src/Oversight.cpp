@@ -1,0 +1,280 @@
+#include "service/src/Oversight.h"
+
+#include "service/src/EconomyRules.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <limits>
+
+namespace service {
+namespace {
+
+constexpr int64_t SecondsPerDay = 86400;
+
+std::optional<std::string> OptionalText(const SqlRows& rows, size_t row, int column) {
+    if (rows.IsNull(row, column)) return std::nullopt;
+    return rows.Text(row, column);
+}
+
+SqlValue OptionalInt(std::optional<int64_t> value) {
+    return value ? SqlValue(*value) : SqlValue::None();
+}
+
+std::string Joined(const std::vector<PayoutReason>& reasons) {
+    std::string text;
+    for (const auto& reason : reasons) {
+        if (!text.empty()) text += "; ";
+        text += reason.Text;
+    }
+    return text;
+}
+
+}  // namespace
+
+Oversight::Oversight(PlayerStore& store, std::unique_ptr<PayoutProvider> provider)
+    : _store(store), _provider(provider ? std::move(provider) : std::make_unique<JournalPayouts>("")) {}
+
+std::optional<Oversight::Decision> Oversight::DecisionFromName(std::string_view name) {
+    if (name == "approve") return Decision::Approve;
+    if (name == "hold") return Decision::Hold;
+    if (name == "reject") return Decision::Reject;
+    return std::nullopt;
+}
+
+std::string Oversight::AddressKey(std::string_view address) {
+    std::string text(address.substr(0, 64));
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+        char out[INET6_ADDRSTRLEN] = "";
+        if (std::memcmp(v6.s6_addr, mapped, sizeof mapped) == 0) {
+            inet_ntop(AF_INET, v6.s6_addr + 12, out, sizeof out);
+            return out;
+        }
+        std::memset(v6.s6_addr + 8, 0, 8);
+        inet_ntop(AF_INET6, &v6, out, sizeof out);
+        return std::string(out) + "/64";
+    }
+    return text;
+}
+
+void Oversight::Audit(SqlConnection& sql, int64_t now, std::string_view actor, std::string_view action,
+                      std::optional<int64_t> payoutId, std::optional<int64_t> playerId,
+                      std::string_view detail) {
+    sql.Exec("INSERT INTO audit (made, actor, action, payout_id, player_id, detail) VALUES ($1, $2, $3, $4, "
+             "$5, $6)",
+             {now, actor, action, OptionalInt(payoutId), OptionalInt(playerId), detail});
+}
+
+int64_t Oversight::CountToday(SqlConnection& sql, const char* kind, std::string_view key, int64_t day,
+                              int64_t add) {
+    if (key.empty()) return 0;
+    if (add > 0) {
+        SqlRows rows = sql.Query("INSERT INTO daily_counts (kind, key, day, count) VALUES ($1, $2, $3, $4)"
+                                 " ON CONFLICT (kind, key, day) DO UPDATE SET count = daily_counts.count + $4"
+                                 " RETURNING count",
+                                 {kind, key, day, add});
+        return rows.Empty() ? 0 : rows.Int(0, 0);
+    }
+    SqlRows rows = sql.Query("SELECT count FROM daily_counts WHERE kind = $1 AND key = $2 AND day = $3",
+                             {kind, key, day});
+    return rows.Empty() ? 0 : rows.Int(0, 0);
+}
+
+bool Oversight::MayRegister(StoreSession& s, const PayoutRules& rules, std::string_view address,
+                            int64_t now) {
+    std::string key = AddressKey(address);
+    int64_t made = CountToday(s.Sql(), "reg-address", key, now / SecondsPerDay, 1);
+    return rules.RegistrationsRefusedPerAddress <= 0 || key.empty() ||
+           made <= rules.RegistrationsRefusedPerAddress;
+}
+
+void Oversight::Registered(StoreSession& s, int64_t playerId, std::string_view device,
+                           std::string_view install, std::string_view address, int64_t now) {
+    SqlConnection& sql = s.Sql();
+    int64_t day = now / SecondsPerDay;
+    CountToday(sql, "reg-device", device, day, 1);
+    CountToday(sql, "reg-install", install, day, 1);
+    std::string key = AddressKey(address);
+    sql.Exec("UPDATE players SET reg_address = $1, last_report = $2 WHERE id = $3",
+             {key.empty() ? SqlValue::None() : SqlValue(key), now, playerId});
+}
+
+void Oversight::Reported(StoreSession& s, const PayoutRules& rules, int64_t playerId, int64_t now,
+                         int64_t triples, int64_t levels, int64_t cents) {
+    // The time since the previous report (or the registration) was play when it is short; the
+    // triples and levels of such a report were played in it, so they measure how fast.
+    s.Sql().Exec(
+        "UPDATE players SET"
+        " play_seconds = play_seconds + CASE WHEN $2 - last_report BETWEEN 0 AND $3"
+        "   THEN $2 - last_report ELSE 0 END,"
+        " play_triples = play_triples + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $4 ELSE 0 END,"
+        " play_levels = play_levels + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $5 ELSE 0 END,"
+        " last_report = $2 WHERE id = $1",
+        {playerId, now, int64_t(rules.PlayGapSeconds), triples, levels});
+    _tally.Add(now, triples, levels, cents);
+}
+
+Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules,
+                                       const StoreSession::Player& player, int64_t level,
+                                       const StoreSession::Payee& payee, std::string_view address,
+                                       int64_t now) {
+    SqlConnection& sql = s.Sql();
+    int64_t day = now / SecondsPerDay;
+    std::string addressKey = AddressKey(address);
+    SqlRows made = sql.Query(
+        "INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, email, phone, other, made,"
+        " state, address, decided) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $10) RETURNING "
+        "id",
+        {player.Id, player.Balance, level, player.Levels, payee.Channel, payee.Name, payee.Email, payee.Phone,
+         payee.Other, now, Requested, addressKey.empty() ? SqlValue::None() : SqlValue(addressKey)});
+    Request request;
+    request.Id = made.Int(0, 0);
+    sql.Exec("UPDATE players SET balance = 0 WHERE id = $1", {player.Id});
+    Audit(sql, now, "game", "requested", request.Id, player.Id,
+          EconomyRules::FormatGold(player.Balance) + " at level " + std::to_string(level) +
+              (addressKey.empty() ? "" : " from " + addressKey));
+
+    SqlRows p = sql.Query("SELECT created, play_seconds, play_triples, play_levels, device, sign_count FROM "
+                          "players WHERE id = $1",
+                          {player.Id});
+    PayoutFacts facts;
+    facts.Amount = player.Balance;
+    int64_t created = p.Int(0, 0);
+    facts.AccountSeconds = now - created;
+    facts.PlaySeconds = p.Int(0, 1);
+    facts.PlayTriples = p.Int(0, 2);
+    facts.PlayLevels = p.Int(0, 3);
+    std::string device = p.Text(0, 4), install = p.Text(0, 5);
+    SqlRows before = sql.Query("SELECT count(*) FROM withdrawals WHERE player_id = $1 AND state IN ($2, $3)",
+                               {player.Id, Approved, Paid});
+    facts.First = before.Int(0, 0) == 0;
+    SqlRows registered = sql.Query("SELECT reg_address FROM players WHERE id = $1", {player.Id});
+    int64_t createdDay = created / SecondsPerDay;
+    facts.DeviceRegistrations = CountToday(sql, "reg-device", device, createdDay, 0);
+    facts.InstallRegistrations = CountToday(sql, "reg-install", install, createdDay, 0);
+    facts.AddressRegistrations = CountToday(sql, "reg-address", registered.Text(0, 0), createdDay, 0);
+    facts.DeviceWithdrawals = CountToday(sql, "pay-device", device, day, 1);
+    facts.InstallWithdrawals = CountToday(sql, "pay-install", install, day, 1);
+    facts.AddressWithdrawals = CountToday(sql, "pay-address", addressKey, day, 1);
+    SqlRows spent = sql.Query("SELECT approved FROM payout_days WHERE day = $1", {day});
+    facts.ApprovedToday = spent.Empty() ? 0 : spent.Int(0, 0);
+
+    request.Verdict = Judge(rules, facts);
+    if (!request.Verdict.Hold) {
+        // The day's budget is taken in one step that no other process can interleave with.
+        int64_t budget = EconomyRules::ToCents(rules.DailyBudget);
+        if (budget <= 0) budget = std::numeric_limits<int64_t>::max() / 4;
+        SqlRows within = sql.Query("INSERT INTO payout_days (day, approved) VALUES ($1, $2)"
+                                   " ON CONFLICT (day) DO UPDATE SET approved = payout_days.approved + $2"
+                                   " WHERE payout_days.approved + $2 <= $3 RETURNING approved",
+                                   {day, player.Balance, budget});
+        if (within.Empty()) {
+            request.Verdict.Hold = true;
+            request.Verdict.Reasons.push_back(
+                {"budget", "today's automatic payouts have reached the daily budget " +
+                               EconomyRules::FormatGold(EconomyRules::ToCents(rules.DailyBudget))});
+        }
+    }
+    std::string borderline = ReasonsToJson(request.Verdict.Borderline);
+    if (request.Verdict.Hold) {
+        sql.Exec(
+            "UPDATE withdrawals SET state = $2, reasons = $3, borderline = $4, decided = $5 WHERE id = $1",
+            {request.Id, Held, ReasonsToJson(request.Verdict.Reasons), borderline, now});
+        Audit(sql, now, RulesActor, "held", request.Id, player.Id, Joined(request.Verdict.Reasons));
+        request.State = Held;
+        return request;
+    }
+    sql.Exec("UPDATE withdrawals SET state = $2, borderline = $3, decided = $4 WHERE id = $1",
+             {request.Id, Approved, borderline, now});
+    Audit(sql, now, RulesActor, "approved", request.Id, player.Id,
+          request.Verdict.Borderline.empty()
+              ? "within every rule"
+              : "within every rule; close to a bound: " + Joined(request.Verdict.Borderline));
+    Pay(s, request.Id, now);
+    request.State = Paid;
+    return request;
+}
+
+void Oversight::Pay(StoreSession& s, int64_t id, int64_t now) {
+    SqlConnection& sql = s.Sql();
+    SqlRows row = sql.Query("UPDATE withdrawals SET state = $2, decided = $3 WHERE id = $1 AND state = $4"
+                            " RETURNING player_id, amount, channel, name, email, phone, other",
+                            {id, Paid, now, Approved});
+    if (row.Empty()) return;  // paid by whoever got there first
+    PayoutOrder order;
+    order.PayoutId = id;
+    int64_t playerId = row.Int(0, 0);
+    order.Amount = row.Int(0, 1);
+    order.Payee.Channel = row.Int(0, 2);
+    order.Payee.Name = OptionalText(row, 0, 3);
+    order.Payee.Email = OptionalText(row, 0, 4);
+    order.Payee.Phone = OptionalText(row, 0, 5);
+    order.Payee.Other = OptionalText(row, 0, 6);
+    order.At = now;
+    SqlRows who = sql.Query("SELECT uuid FROM players WHERE id = $1", {playerId});
+    order.Player = who.Empty() ? std::string() : who.Text(0, 0);
+    _provider->Pay(s, order);
+    Audit(sql, now, _provider->Name(), "paid", id, playerId,
+          EconomyRules::FormatGold(order.Amount) + " on channel " + std::to_string(order.Payee.Channel));
+}
+
+Oversight::Outcome Oversight::Decide(StoreSession& s, int64_t id, Decision decision, std::string_view person,
+                                     std::string_view reason, int64_t now) {
+    SqlConnection& sql = s.Sql();
+    std::string lock =
+        std::string("SELECT state, player_id, amount, reasons FROM withdrawals WHERE id = $1") +
+        sql.LockClause();
+    SqlRows found = sql.Query(lock.c_str(), {id});
+    Outcome outcome;
+    if (found.Empty()) {
+        outcome.Why = "there is no payout " + std::to_string(id);
+        return outcome;
+    }
+    outcome.State = found.Text(0, 0);
+    int64_t playerId = found.Int(0, 1), amount = found.Int(0, 2);
+    std::string detail(reason);
+    auto refuse = [&](const char* what) {
+        outcome.Why = "payout " + std::to_string(id) + " is " + outcome.State + ": it cannot be " + what;
+        return outcome;
+    };
+    switch (decision) {
+    case Decision::Approve: {
+        if (outcome.State != Held) return refuse("approved");
+        sql.Exec("UPDATE withdrawals SET state = $2, decided = $3 WHERE id = $1", {id, Approved, now});
+        // Approved by a person, it counts towards the day's payouts, budget or not.
+        sql.Exec("INSERT INTO payout_days (day, approved) VALUES ($1, $2)"
+                 " ON CONFLICT (day) DO UPDATE SET approved = payout_days.approved + $2",
+                 {now / SecondsPerDay, amount});
+        Audit(sql, now, person, "approved", id, playerId, detail);
+        Pay(s, id, now);
+        outcome.State = Paid;
+        break;
+    }
+    case Decision::Hold: {
+        if (outcome.State != Held && outcome.State != Approved) return refuse("held");
+        auto reasons = ReasonsFromJson(found.Text(0, 3));
+        reasons.push_back({"operator", std::string(person) + ": " + detail});
+        sql.Exec("UPDATE withdrawals SET state = $2, reasons = $3, decided = $4 WHERE id = $1",
+                 {id, Held, ReasonsToJson(reasons), now});
+        Audit(sql, now, person, "held", id, playerId, detail);
+        outcome.State = Held;
+        break;
+    }
+    case Decision::Reject: {
+        if (outcome.State != Held) return refuse("rejected");
+        sql.Exec("UPDATE withdrawals SET state = $2, decided = $3 WHERE id = $1", {id, Rejected, now});
+        // The gold goes back where it came from; the game takes it from its next answer.
+        sql.Exec("UPDATE players SET balance = balance + $1 WHERE id = $2", {amount, playerId});
+        Audit(sql, now, person, "rejected", id, playerId,
+              detail + " (" + EconomyRules::FormatGold(amount) + " back on the balance)");
+        outcome.State = Rejected;
+        break;
+    }
+    }
+    outcome.Done = true;
+    return outcome;
+}
+
+}  // namespace service
