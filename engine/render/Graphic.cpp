@@ -2,9 +2,11 @@
 
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "engine/time/Time.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -401,9 +403,9 @@ namespace {
 // reaches past the screen's sides to keep its shape) is scaled once to its drawn size and then
 // copied straight. The software renderer stretches a picture on every copy, and one that reaches
 // past the canvas it stretches whole into a scratch surface first, however small the area being
-// drawn again: a creeping progress bar then cost a full-screen stretch every frame. Only the
-// scaled picture's texture is kept; pictures drawn at many sizes (a tile growing into place) are
-// small and stay on the direct path.
+// drawn again: a creeping progress bar then cost a full-screen stretch every frame. A picture
+// whose drawn size changes from frame to frame (a panel popping in) stays on the direct path;
+// only the scaled picture's texture is kept, and what no frame has drawn for a while is let go.
 struct ScaledKey {
     std::uint64_t Id;
     bool Grey;
@@ -420,40 +422,52 @@ struct ScaledKeyHash {
 struct Scaled {
     std::shared_ptr<Sprite> Picture;  // its pixels are in its texture only
     bool Opaque = false;
-    std::uint64_t LastUse = 0;
+    std::uint64_t LastFrame = 0;
+};
+struct LastDrawn {  // of a picture (and its grey look), at whatever size
+    int W = 0, H = 0;
+    std::uint64_t Frame = 0;
 };
 constexpr int ScaledMinPixels = 256 * 256;                  // smaller pictures are stretched directly
-constexpr std::size_t ScaledPixelBudget = 8 * 1024 * 1024;  // pixels (4 bytes each) kept scaled
+constexpr std::size_t ScaledPixelBudget = 4 * 1024 * 1024;  // pixels (4 bytes each) kept scaled
+constexpr std::uint64_t ScaledIdleFrames = 120;             // undrawn this long: let go
 
 struct ScaledStore {
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> Map;
+    std::unordered_map<std::uint64_t, LastDrawn> Sizes;  // by picture id * 2 + grey
     std::size_t Pixels = 0;
-    std::uint64_t Clock = 0;
     void Forget(std::unordered_map<ScaledKey, Scaled, ScaledKeyHash>::iterator it) {
         Pixels -= std::size_t(it->first.W) * std::size_t(it->first.H);
         Map.erase(it);  // the picture's texture goes with it
     }
 };
+ScaledStore& ScaledPictures() {
+    static auto* store = new ScaledStore();  // outlives sprites
+    return *store;
+}
 
 SDL_Texture* ScaledTexture(const Sprite& sprite, bool grey, int w, int h, bool& opaque) {
-    static auto* store = new ScaledStore();  // outlives sprites
-    ++store->Clock;
+    ScaledStore& store = ScaledPictures();
+    const std::uint64_t frame = Time::FrameCount();
+    LastDrawn& last = store.Sizes[sprite.Id() * 2 + (grey ? 1 : 0)];
+    const bool resized = (last.W != w || last.H != h) && last.Frame + 2 >= frame && last.Frame > 0;
+    last = {w, h, frame};
     const ScaledKey key{sprite.Id(), grey, w, h};
-    if (auto it = store->Map.find(key); it != store->Map.end()) {
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    if (auto it = store.Map.find(key); it != store.Map.end()) {
+        it->second.LastFrame = frame;
         if (SDL_Texture* tex = TextureCache::Get(*it->second.Picture, false)) {
-            it->second.LastUse = store->Clock;
             opaque = it->second.Opaque;
             return tex;
         }
-        store->Forget(it);  // its texture went with a renderer: scale it again
+        store.Forget(it);  // its texture went with a renderer: scale it again
     }
-    const std::size_t pixels = std::size_t(w) * std::size_t(h);
-    if (pixels > ScaledPixelBudget) return nullptr;
-    while (store->Pixels + pixels > ScaledPixelBudget && !store->Map.empty()) {
-        auto oldest = store->Map.begin();
-        for (auto it = store->Map.begin(); it != store->Map.end(); ++it)
-            if (it->second.LastUse < oldest->second.LastUse) oldest = it;
-        store->Forget(oldest);
+    if (resized || pixels > ScaledPixelBudget) return nullptr;  // growing or shrinking: drawn directly
+    while (store.Pixels + pixels > ScaledPixelBudget && !store.Map.empty()) {
+        auto oldest = store.Map.begin();
+        for (auto it = store.Map.begin(); it != store.Map.end(); ++it)
+            if (it->second.LastFrame < oldest->second.LastFrame) oldest = it;
+        store.Forget(oldest);
     }
     SDL_Surface* src = grey ? sprite.GreySurface() : sprite.Surface();
     if (!src) return nullptr;
@@ -469,13 +483,13 @@ SDL_Texture* ScaledTexture(const Sprite& sprite, bool grey, int w, int h, bool& 
     Scaled entry;
     entry.Picture = std::make_shared<Sprite>(dst, sprite.Name() + "#scaled");
     entry.Opaque = sprite.IsOpaque();
-    entry.LastUse = store->Clock;
+    entry.LastFrame = frame;
     SDL_Texture* tex = TextureCache::Get(*entry.Picture, false);
     if (!tex) return nullptr;
     entry.Picture->ReleasePixels();
     opaque = entry.Opaque;
-    store->Pixels += pixels;
-    store->Map.emplace(key, std::move(entry));
+    store.Pixels += pixels;
+    store.Map.emplace(key, std::move(entry));
     return tex;
 }
 
@@ -504,6 +518,17 @@ bool DrawScaled(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, boo
     return true;
 }
 }  // namespace
+
+void ForgetIdleScaledPictures() {
+    ScaledStore& store = ScaledPictures();
+    const std::uint64_t frame = Time::FrameCount();
+    for (auto it = store.Map.begin(); it != store.Map.end();) {
+        auto next = std::next(it);
+        if (frame - it->second.LastFrame > ScaledIdleFrames) store.Forget(it);
+        it = next;
+    }
+    std::erase_if(store.Sizes, [frame](const auto& e) { return frame - e.second.Frame > ScaledIdleFrames; });
+}
 
 void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite, bool grey,
                     const Color& color, const Rect& local, bool sliced, float fill, bool fillVertical) {

@@ -220,6 +220,7 @@ bool Renderer::FitCanvas() {
 
 void Renderer::Render(Node& root) {
     auto t0 = std::chrono::steady_clock::now();
+    ForgetIdleScaledPictures();
     if (!FitCanvas()) return;
     DrawList::Build(root, _items);
     std::vector<SDL_Rect> all{{0, 0, _canvasW, _canvasH}};
@@ -231,6 +232,7 @@ void Renderer::Render(Node& root) {
 
 bool Renderer::RenderIfChanged(Node& root) {
     auto t0 = std::chrono::steady_clock::now();
+    ForgetIdleScaledPictures();
     if (!FitCanvas()) return false;
     DrawList::Build(root, _items);
     std::vector<SDL_Rect> areas = ChangedAreas();
