@@ -65,6 +65,11 @@ add_compile_options(-fwasm-exceptions)
 # still takes with a warning.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
+# Function names kept in game.wasm, for the browser's profiler (a build of its own: they weigh).
+option(SHELFMATCH_WEB_PROFILING "Keep function names in game.wasm for profiling" OFF)
+if(SHELFMATCH_WEB_PROFILING)
+  add_link_options(--profiling-funcs)
+endif()
 
 set(SHELFMATCH_GENERATED_DIR "${SHELFMATCH_HOST_BUILD_DIR}/generated")
 

@@ -60,6 +60,10 @@ async function start(context, url, cpuSlowdown) {
   // Where the time went: the page's marks, ms after navigation start.
   const marks = await page.evaluate(() => Object.fromEntries(
     performance.getEntriesByType('mark').map((m) => [m.name.replace('shelfmatch-', ''), Math.round(m.startTime)])));
+  // And the game's own start-up: when its first frame in each start-up step began (6 is the main
+  // screen shown under the loading screen, 7 the loading screen told to go).
+  for (const [at, step] of (await page.evaluate(() => window.shelfmatchPage.state('startup'))) || [])
+    if (step >= 0 && marks['step' + step] === undefined) marks['step' + step] = Math.round(at);
   return { page, cdp, bytes, ms, marks, navigationToInteractive: Date.now() - navigation };
 }
 
@@ -130,6 +134,12 @@ async function start(context, url, cpuSlowdown) {
   console.log(`first load: ${mb(result.firstLoadBytes)} on the wire; second start: ${mb(result.secondStart.bytes)}`);
   console.log(`to interactive: ${result.coldStart1x.medianMs} ms cold, ${result.coldStart4x.medianMs} ms cold with the CPU 4x slower, ` +
               `${result.secondStart.ms} ms second start`);
+  for (const k of ['coldStart1x', 'coldStart4x']) {
+    const names = ['downloaded', 'runtime', 'first-frame', 'step5', 'step6', 'step7'];
+    const at = names.map((n) => `${n} ${median(result[k].marks.map((m) => m[n]).filter((v) => v !== undefined))}`);
+    console.log(`  where a ${k === 'coldStart1x' ? 'cold' : '4x slower cold'} start goes (median ms after navigation): ${at.join(', ')}, ` +
+                `interactive ${result[k].medianMs}`);
+  }
   const f = (x) => `median ${x.p50.toFixed(2)} ms, p95 ${x.p95.toFixed(2)} ms, max ${x.max.toFixed(2)} ms over ${x.frames} frames`;
   console.log(`level-3 frames idle: ${f(result.frameIdle)}; playing: ${f(result.framePlaying)}`);
   console.log(`memory: JS heap ${mb(result.memory.jsHeapUsed)} + wasm ${mb(result.memory.wasmMemory)} = ${mb(result.memory.total)}`);

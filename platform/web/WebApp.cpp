@@ -108,6 +108,14 @@ struct App {
     std::vector<FrameCost> Frames;  // the recent frames
     std::size_t NextFrame = 0;
     long Drawn = 0;
+    // Each frame of start-up, for the benchmark's account of where it goes: when it began
+    // (page clock, ms), the start-up step it began in, what its step and drawing cost.
+    struct StartupFrame {
+        double At;
+        int StartupStep;
+        FrameCost Cost;
+    };
+    std::vector<StartupFrame> Startup;
 };
 App* g_app = nullptr;
 
@@ -124,6 +132,8 @@ void Frame() {
     app.LastStep = now;
 
     auto& loop = engine::FrameLoop::Instance();
+    GameStart* starting = GameStart::Instance();
+    const int startupStep = starting ? starting->CurrentStep() : -1;
     loop.Step(dt);
     const double stepped = emscripten_get_now();
     const bool drew = app.Renderer->RenderIfChanged(*loop.Scene());
@@ -134,6 +144,7 @@ void Frame() {
     else
         app.Frames[app.NextFrame++ % app.Frames.size()] = cost;
     if (drew) ++app.Drawn;
+    if (startupStep <= 8 && app.Startup.size() < 2000) app.Startup.push_back({now, startupStep, cost});
     const engine::Vec2 canvas = loop.CanvasSize();
     app.BigChange =
         drew && app.Renderer->LastDrawnPixels() * 8 > static_cast<std::int64_t>(canvas.X * canvas.Y);
@@ -225,6 +236,14 @@ nlohmann::json FrameStats() {
     return j;
 }
 
+// The frames of start-up, one line each: [began at (ms), step, step ms, draw ms, pixels drawn].
+nlohmann::json StartupFrames() {
+    nlohmann::json frames = nlohmann::json::array();
+    for (const auto& f : g_app->Startup)
+        frames.push_back({f.At, f.StartupStep, f.Cost.StepMs, f.Cost.DrawMs, f.Cost.Pixels});
+    return frames;
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -293,7 +312,8 @@ EMSCRIPTEN_KEEPALIVE void sm_text_key(int key) {
 
 // What the game is doing, as JSON text (freed by the caller): "board", "player", "panels",
 // "pending", "host", "winners", "frames" (step and draw times of recent frames, ms; "frames
-// reset" starts them again), "node PATH" or "cell INDEX". For the page's tests and benchmarks.
+// reset" starts them again), "startup" (each frame of start-up), "node PATH" or "cell INDEX". For the page's
+// tests and benchmarks.
 EMSCRIPTEN_KEEPALIVE char* sm_state(const char* what) {
     std::string part = what ? what : "";
     nlohmann::json j = nullptr;
@@ -312,6 +332,8 @@ EMSCRIPTEN_KEEPALIVE char* sm_state(const char* what) {
         j = WinnersState::Of(engine::FrameLoop::Instance().Scene());
     } else if (part == "frames") {
         j = platform::FrameStats();
+    } else if (part == "startup") {
+        j = platform::StartupFrames();
     } else if (part == "memory") {
         const struct mallinfo m = mallinfo();
         j = {{"inUse", m.uordblks}, {"reserved", m.arena}};

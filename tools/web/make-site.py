@@ -3,8 +3,11 @@
 
   resources/ (committed) and <host build>/generated/resources/ are copied into a staging folder
   as the page's file system will hold them (/res/src and /res/gen), made lighter on the way:
-  pictures squeezed to palettes (pngquant, kept as they are when that would spoil them), sounds
-  made Ogg Vorbis (oggenc), fonts cut to what the game shows and the players type (fontTools).
+  sounds made Ogg Vorbis (oggenc), fonts cut to what the game shows and the players type
+  (fontTools). The generated pictures stay as they are (QOI, lossless and the cheapest to decode;
+  the package's brotli takes them to about a third). Squeezing them to palettes first was
+  weighed: 0.35 MB less on the wire and half the package's size in memory, but lossy, twice the
+  decoding and no faster a start.
   The staging folder becomes one data package (emscripten's file_packager); the page, its
   service worker, manifest and icons are written beside game.js and game.wasm, and every file
   gets brotli and gzip companions for the service to hand out.
@@ -105,22 +108,6 @@ def remove_others(dst, keep):
             path.rmdir()
 
 
-def squeeze_png(src, out):
-    """A palette picture when it keeps its look (pngquant's own quality floor), else the original."""
-    if not newer(out, src):
-        return out
-    out.parent.mkdir(parents=True, exist_ok=True)
-    tmp = out.with_suffix(".tmp.png")
-    r = subprocess.run(["pngquant", "--quality=70-100", "--speed=3", "--strip", "--force",
-                        "--output", str(tmp), "--", str(src)], capture_output=True)
-    if r.returncode == 0 and tmp.exists() and tmp.stat().st_size < src.stat().st_size:
-        tmp.replace(out)
-    else:
-        tmp.unlink(missing_ok=True)
-        shutil.copy2(src, out)
-    return out
-
-
 def ogg_from_wav(src, out):
     out = out.with_suffix(".ogg")
     if newer(out, src):
@@ -206,8 +193,6 @@ def stage(args, stage_dir):
 
     def transform(path, out):
         rel = path.relative_to(gen).as_posix()
-        if rel.endswith(".png"):
-            return squeeze_png(path, out)
         if rel.endswith(".wav"):
             return ogg_from_wav(path, out)
         if rel.startswith("Fonts/") and path.suffix.lower() in (".ttf", ".otf", ".ttc"):
