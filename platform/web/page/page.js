@@ -275,24 +275,41 @@
     label.textContent = percent + ' %';
     loading.setAttribute('aria-valuenow', String(percent));
   }
-  async function download(name) {
+  // Reads a file whole, counting its bytes for the loading screen; with `keep` false it only
+  // counts (and checks the length).
+  async function download(name, keep = true) {
     const response = await fetch(name);
     if (!response.ok) throw new Error(name + ': the server answered ' + response.status + ' ' + response.statusText);
+    return read(name, response, keep);
+  }
+  async function read(name, response, keep) {
     const expected = build.sizes[name];
-    const bytes = new Uint8Array(expected);
+    const bytes = keep ? new Uint8Array(expected) : null;
     let at = 0;
     const reader = response.body.getReader();
     for (;;) {
       const { done, value } = await reader.read();
       if (done) break;
-      if (at + value.length > bytes.length) throw new Error(name + ' is longer than this build\'s (' + expected + ' bytes)');
-      bytes.set(value, at);
+      if (at + value.length > expected) throw new Error(name + ' is longer than this build\'s (' + expected + ' bytes)');
+      if (bytes) bytes.set(value, at);
       at += value.length;
       received[name] = at;
       progress();
     }
     if (at !== expected) throw new Error(name + ' is cut short: ' + at + ' of ' + expected + ' bytes');
     return bytes;
+  }
+  // The game's code is compiled while it arrives (and while the data still downloads); the
+  // browser keeps the compiled code for the next start.
+  async function compile(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(name + ': the server answered ' + response.status + ' ' + response.statusText);
+    const compiling = WebAssembly.compileStreaming(response.clone()).catch((e) => {
+      throw new Error(name + ' cannot run here (damaged, or from another build): ' + e.message);
+    });
+    compiling.catch(() => {});  // (its failure is reported once, through Promise.all below)
+    await read(name, response, false);
+    return compiling;
   }
   function script(src) {
     return new Promise((resolve, reject) => {
@@ -305,7 +322,7 @@
   }
 
   layout();
-  Promise.all([download('game.wasm'), download('game.data')]).then(([wasm, data]) => {
+  Promise.all([compile('game.wasm'), download('game.data')]).then(([wasm, data]) => {
     performance.mark('shelfmatch-downloaded');
     window.Module = {
       canvas,
@@ -314,7 +331,7 @@
       getPreloadedPackage: (name) => (name.endsWith('game.data') ? data.buffer : null),
       instantiateWasm: (imports, receive) => {
         WebAssembly.instantiate(wasm, imports)
-          .then((r) => receive(r.instance, r.module))
+          .then((instance) => receive(instance, wasm))
           .catch((e) => fail('game.wasm cannot run here (damaged, or from another build): ' + e.message));
         return {};
       },
