@@ -3,8 +3,8 @@
 //   node tests/browser/screenshots.js OUT_DIR
 //
 // For two phone shapes (390×844 at pixel ratio 3, 412×915 at 2.625) and two countries (US:
-// English, AE: Arabic, right to left): the loading screen, the main screen with the tutorial and
-// the payee screen with a name typed on the phone's keyboard; the payee screen of a Japanese
+// English, AE: Arabic, right to left): the loading screen, the main screen with the tutorial,
+// the payee screen with a name typed on the phone's keyboard and the level-3 board; the payee screen of a Japanese
 // player (kanji from the alphabet fetched after start); and the failure page. Needs
 // the built site (cmake --build --preset web) and the ci tree's service.
 'use strict';
@@ -59,6 +59,14 @@ async function payee(page, url, name, file) {
         await page.waitForTimeout(400);
         await page.screenshot({ path: file('main') });
         await payee(page, service.url + '?country=' + country.code, country.name, file('payee'));
+        // The level-3 board past the tutorial, its top bar and winners ticker.
+        await game.restartWithRecord(page, service.url + '?country=' + country.code,
+                                     { Level: 3, GuideIndex: 6, CellInfos: null, CellInfosLevel: 0 });
+        await game.waitFor(page, 'board', (b) => b.level === 3 && b.cells.length > 100 && !b.cells.some((c) => c.Moving),
+                           20, 'the level-3 board');
+        await game.settle(page);
+        await page.waitForTimeout(2500);  // the board dealt in
+        await page.screenshot({ path: file('level3') });
         await context.close();
         console.log('pictures of ' + phone.name + ' ' + country.lang);
       }
