@@ -40,6 +40,24 @@ bool Answer(httplib::Stream& stream, bool, bool& closed) {
     return true;
 }
 
+// A connection with a receive window of `window` bytes that has asked for GET /big; -1 when it
+// cannot connect or send.
+int AskForTheBigAnswer(int port, int window) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string ask = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL) != ssize_t(ask.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST(FrontDoor, AnAnswerTheClientDoesNotTakeHoldsNoWorker) {
     service::FrontDoor::Options options;
     options.Threads = 2;
@@ -53,16 +71,8 @@ TEST(FrontDoor, AnAnswerTheClientDoesNotTakeHoldsNoWorker) {
     // window, and never reading.
     std::vector<int> stalled;
     for (int i = 0; i < 4; ++i) {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        int small = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string ask = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
-        ASSERT_EQ(::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL), ssize_t(ask.size()));
+        int fd = AskForTheBigAnswer(port, 1);
+        ASSERT_GE(fd, 0);
         stalled.push_back(fd);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -107,18 +117,10 @@ TEST(FrontDoor, AClientThatKeepsReadingALargeAnswerSlowlyGetsItWithinItsSizesTim
         std::string error;
         int port = door.Start("127.0.0.1", 0, error);
         ASSERT_GT(port, 0) << error;
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        int small = 32 * 1024;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        int fd = AskForTheBigAnswer(port, 32 * 1024);
+        ASSERT_GE(fd, 0);
         timeval wait{2, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string ask = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
-        ASSERT_EQ(::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL), ssize_t(ask.size()));
         size_t got = 0;
         auto began = SteadyClock::now();
         std::vector<char> buffer(32 * 1024);
