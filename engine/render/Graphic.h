@@ -47,6 +47,9 @@ public:
     // Target pixels the graphic may touch when drawn with `info` (its rectangle; text and
     // meshes may reach beyond it). Clipping is applied by the caller.
     virtual Rect DrawBounds(const DrawInfo& info);
+    // True when drawing with `info` would touch no pixel (an input-blocking mask of no colour):
+    // such a graphic coming, going or moving needs nothing drawn again.
+    virtual bool ShowsNothing(const DrawInfo&) const { return false; }
     // `local` is the point in this node's local space.
     virtual bool Raycast(Vec2 local) const;
 

@@ -292,7 +292,9 @@ std::vector<SDL_Rect> Renderer::ChangedAreas() {
     std::vector<Seen> now;
     now.reserve(_items.size());
     for (DrawItem& item : _items) {
-        Rect bounds = item.G->DrawBounds(item.Info);
+        // A graphic that shows nothing (a see-through mask over the screen that only takes the
+        // touches while a tile flies) covers nothing: its coming and going redraw nothing.
+        Rect bounds = item.G->ShowsNothing(item.Info) ? Rect{} : item.G->DrawBounds(item.Info);
         if (item.Info.Clip) bounds = bounds.Intersect(*item.Info.Clip);
         now.push_back({item.G, DrawList::ItemKey(item), bounds});
     }

@@ -183,3 +183,25 @@ TEST(PartialRedraw, LinesScrollingOutsideTheirWindowMarkNothing) {
     r.reset();
     FrameLoop::Instance().Shutdown();
 }
+
+// A full-screen mask of no colour that only takes touches (shown while a tile flies): its
+// coming and going draw nothing; a dim of some colour redraws the screen.
+TEST(PartialRedraw, ASeeThroughMaskComingAndGoingRedrawsNothing) {
+    FrameLoop::Instance().Init();
+    Node& scene = *FrameLoop::Instance().Scene();
+    Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
+    Image* mask = Square(&scene, "Mask", {0, 0}, {0, 0, 0, 0}, {1080, 1920});
+    mask->GetNode()->SetActive(false);
+    auto r = Renderer::CreateOffscreen();
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    mask->GetNode()->SetActive(true);
+    EXPECT_FALSE(r->RenderIfChanged(scene)) << "the mask shows nothing";
+    mask->GetNode()->SetActive(false);
+    EXPECT_FALSE(r->RenderIfChanged(scene));
+    mask->SetColor({0, 0, 0, 0.5f});
+    mask->GetNode()->SetActive(true);
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    EXPECT_GE(r->LastDrawnPixels(), 1080 * 1920) << "a dim covers the screen";
+    r.reset();
+    FrameLoop::Instance().Shutdown();
+}
