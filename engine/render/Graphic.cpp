@@ -399,13 +399,14 @@ bool DrawTurned(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, boo
 }  // namespace
 
 namespace {
-// A large picture drawn stretched (a full-screen background, the loading screen's picture that
-// reaches past the screen's sides to keep its shape) is scaled once to its drawn size and then
-// copied straight. The software renderer stretches a picture on every copy, and one that reaches
-// past the canvas it stretches whole into a scratch surface first, however small the area being
-// drawn again: a creeping progress bar then cost a full-screen stretch every frame. A picture
-// whose drawn size changes from frame to frame (a panel popping in) stays on the direct path;
-// only the scaled picture's texture is kept, and what no frame has drawn for a while is let go.
+// A picture drawn at another size than its own (the loading screen's picture, which reaches past
+// the screen's sides to keep its shape; the tiles of a board drawn at 0.9 on a 9:16 phone) is
+// scaled once to its drawn size and then copied straight. The software renderer stretches a
+// picture on every copy, and one that reaches past the canvas it stretches whole into a scratch
+// surface first, however small the area being drawn again: a creeping progress bar then cost a
+// full-screen stretch every frame. A picture whose drawn size changes from frame to frame (a
+// panel popping in, a tile in flight) stays on the direct path; only the scaled picture's
+// texture is kept, and what no frame has drawn for a while is let go.
 struct ScaledKey {
     std::uint64_t Id;
     bool Grey;
@@ -428,7 +429,7 @@ struct LastDrawn {  // of a picture (and its grey look), at whatever size
     int W = 0, H = 0;
     std::uint64_t Frame = 0;
 };
-constexpr int ScaledMinPixels = 256 * 256;                  // smaller pictures are stretched directly
+constexpr int ScaledMinPixels = 48 * 48;                    // smaller ones are stretched directly
 constexpr std::size_t ScaledPixelBudget = 4 * 1024 * 1024;  // pixels (4 bytes each) kept scaled
 constexpr std::uint64_t ScaledIdleFrames = 120;             // undrawn this long: let go
 

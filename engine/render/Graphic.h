@@ -67,8 +67,9 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
                     bool fillVertical = false);
 // The axis-aligned bounds in target pixels of a local rectangle drawn through `m`.
 Rect ScreenBoundsOf(const Affine& m, const Rect& local);
-// Lets go of the copies of large stretched pictures (DrawSpriteRect scales one once it is drawn
-// twice at a size) that no frame has drawn for a while. The renderer calls it once a frame.
+// Lets go of the scaled copies of pictures drawn at another size than their own (DrawSpriteRect
+// keeps one per picture and size) that no frame has drawn for a while. The renderer calls it
+// once a frame.
 void ForgetIdleScaledPictures();
 // Repeats the sprite at its own size over a local rectangle (tiles laid from the middle).
 void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, const Color& color,
