@@ -63,9 +63,11 @@ async function tapNode(page, path) {
   await tapRect(page, rect, path);
 }
 
-// Taps a board cell and waits until it has landed in the box (or cleared with a triple) and the
-// game takes touches again.
+// Taps a board cell once the game takes touches (a button's click holds them off for a moment)
+// and waits until it has landed in the box (or cleared with a triple) and the game takes
+// touches again.
 async function tapCell(page, index) {
+  await waitFor(page, 'panels', (p) => p.mask.count === 0, 10, 'the input mask to let go');
   await tapRect(page, await state(page, 'cell ' + index), 'cell ' + index);
   await waitFor(page, 'board', (b) => {
     const c = b.cells.find((x) => x.Index === index);
