@@ -21,14 +21,18 @@ if(SHELFMATCH_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# sm_library(NAME DIRS dir... [DEPS target...] [PRIVATE_DEPS target...])
-# All *.cpp of the folders (not their sub-folders) make the library.
+# sm_library(NAME DIRS dir... [EXCLUDE file...] [DEPS target...] [PRIVATE_DEPS target...])
+# All *.cpp of the folders (not their sub-folders) make the library, but the files named in
+# EXCLUDE (the backends of other platforms).
 function(sm_library name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   set(srcs "")
   foreach(d IN LISTS A_DIRS)
     file(GLOB s CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${d}/*.cpp")
     list(APPEND srcs ${s})
+  endforeach()
+  foreach(x IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "/${x}$")
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})

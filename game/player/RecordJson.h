@@ -6,12 +6,12 @@
 #pragma once
 
 #include "engine/log/Log.h"
+#include "engine/text/NumberText.h"
 #include "engine/text/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -26,12 +26,7 @@ namespace game {
 // A float written with its shortest exact form (0.1f is stored as 0.1, not 0.100000001490116).
 inline double FloatForJson(float value) {
     if (!std::isfinite(value)) return 0.0;  // JSON has no NaN or infinity; never written by the game
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec != std::errc()) return value;
-    double result = value;
-    std::from_chars(text, end, result);
-    return result;
+    return engine::ReadNumber(engine::NumberText(value)).value_or(value);
 }
 
 namespace detail {

@@ -33,10 +33,7 @@ bool ParseFloat(const std::string& s, double& out) {
 
 // Screen rectangle (design pixels) of a node's layout rectangle.
 engine::Rect ScreenRect(const engine::Node& n) {
-    engine::Affine m = engine::DrawList::ScreenFromWorld() * n.WorldMatrix();
-    engine::Rect r = n.LocalRect();
-    engine::Vec2 a = m.Apply({r.X, r.Y}), b = m.Apply({r.X + r.W, r.Y + r.H});
-    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)};
+    return engine::DrawList::ScreenRect(n);
 }
 
 // "#RRGGBBAA" of a colour.

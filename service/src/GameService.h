@@ -5,6 +5,7 @@
 #pragma once
 
 #include "service/src/EconomySettings.h"
+#include "service/src/StaticSite.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,7 @@ public:
         int RequestSeconds = 5;           // a request must arrive whole within this of its first byte
         int MaxConnections = 1000;        // open at once (each costs memory, never a worker)
         bool Verbose = false;             // one line per request on stderr
+        std::string WebDir;               // set: also serve the browser game's files from here
         std::function<int64_t()> Clock;   // seconds since 1970; empty = the system clock
         // Every payout paid, as one JSON line. Empty: "FILE.payouts.jsonl" beside a SQLite file,
         // none for ":memory:" or PostgreSQL (the journal table holds them either way).

@@ -59,7 +59,9 @@ TEST(MainScreenRules, ACoinGainReadsAsAPlainNumber) {
     struct Case {
         double add;
         std::string text;
-    } cases[] = {{50, "+50"}, {1, "+1"}, {0, "+0"}, {2.5, "+2.5"}, {0.1, "+0.1"}, {10000, "+10000"}};
+    } cases[] = {
+        {50, "+50"},   {1, "+1"},         {0, "+0"},           {2.5, "+2.5"},
+        {0.1, "+0.1"}, {10000, "+10000"}, {100000, "+100000"}, {2500000, "+2500000"}};  // never "+1e+05"
     for (const Case& c : cases)
         EXPECT_EQ(CoinGainText(c.add), c.text) << c.add;
     // Not a number or an endless one: nothing but the sign rather than a text from nowhere.
