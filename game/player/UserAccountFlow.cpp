@@ -5,7 +5,7 @@
 #include "game/player/UserManager.h"
 
 #include "engine/log/Log.h"
-#include "game/app/core/DebugUtil.h"
+#include "game/core/DebugUtil.h"
 
 #include <string>
 #include <utility>

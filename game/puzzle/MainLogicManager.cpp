@@ -4,10 +4,10 @@
 #include "game/puzzle/MainLogicParts.h"
 
 #include "engine/log/Log.h"
-#include "game/app/core/TimeUtils.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/TimeUtils.h"
 #include "game/player/UserManager.h"
-#include "game/puzzle/rules/BoxRules.h"
+#include "game/rules/BoxRules.h"
 
 #include <algorithm>
 

@@ -9,15 +9,15 @@
 // only writer of the views' cells and flags).
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/GroupInfo.h"
 #include "game/puzzle/HeZiInfo.h"
 #include "game/puzzle/PuzzleHost.h"
 #include "game/puzzle/PuzzleScene.h"
 #include "game/puzzle/ZhuoZiInfo.h"
-#include "game/puzzle/rules/Board.h"
-#include "game/puzzle/rules/PuzzleRules.h"
+#include "game/rules/Board.h"
+#include "game/rules/PuzzleRules.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // What the parts of MainLogicManager (input and tools, level set-up, the mirror) share.
 #pragma once
 
-#include "game/puzzle/rules/ListUtil.h"
+#include "game/rules/ListUtil.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,10 +6,10 @@
 
 #include "engine/log/Log.h"
 #include "game/player/UserManager.h"
-#include "game/puzzle/rules/BoardDeal.h"
-#include "game/puzzle/rules/LevelInfo.h"
-#include "game/puzzle/rules/ListUtil.h"
-#include "game/puzzle/rules/SavedBoard.h"
+#include "game/rules/BoardDeal.h"
+#include "game/rules/LevelInfo.h"
+#include "game/rules/ListUtil.h"
+#include "game/rules/SavedBoard.h"
 #include "game/tables/TableManager.h"
 
 #include <charconv>
