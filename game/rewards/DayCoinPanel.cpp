@@ -3,9 +3,9 @@
 #include "game/rewards/PMD.h"
 #include "game/rewards/RewardState.h"
 #include "game/rewards/logic/RewardRules.h"
+#include "game/screens/ScreenHub.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UIUtil.h"
 
 namespace Rules = RewardRules;
 
@@ -71,6 +71,6 @@ void DayCoinPanel::Grant() {
     user.GetCoinDayClaims += 1;  // on the day the panel's check counted in
     user.GetCoinLastTime = now;
     ctx.AddCoin(ctx.Config().CoinGetCount);  // saves the claim with its coins
-    UIUtil::FlyCoin(nullptr, NodeOf(CoinCount.Get()), RewardRules::FlyScale, true, RewardRules::FlyCount);
+    ScreenHub::FlyCoin(nullptr, NodeOf(CoinCount.Get()), RewardRules::FlyScale, true, RewardRules::FlyCount);
     Close();
 }

@@ -28,9 +28,6 @@ public:
     // the old one.
     void SetHead(engine::Image* head);
 
-    // The context of the scene's screen hub (the game's own parts when there is none).
-    static ScreenContext& Context();
-
 private:
     void Refill();
 

@@ -20,6 +20,9 @@ class ScreenHub : public engine::ComponentT<ScreenHub, SceneSingleton<ScreenHub>
 public:
     // The game's own context until another is bound.
     ScreenContext& Context();
+    // The context of the scene's hub; without a hub (a board or a panel with no UI scene), the
+    // game's own parts, one for the process.
+    static ScreenContext& Current();
     void Bind(std::shared_ptr<ScreenContext> context) { _context = std::move(context); }
 
     engine::Signal<> ToolsChanged;  // a tool count changed: the tool buttons redraw
@@ -29,6 +32,11 @@ public:
     void SetAnchor(const engine::Component& owner, std::string name, engine::Node* node);
     // The live node lent under `name`, or nullptr.
     engine::Node* Anchor(std::string_view name);
+
+    // UIUtil::FlyCoin to the counters the main screen lends ("GoldImage", "CoinImage") in the
+    // current scene's hub; nothing to fly to without a hub or a main screen.
+    static void FlyCoin(engine::Node* gold, engine::Node* coin, float scale = 1.0f, bool isPlayAudio = true,
+                        int count = 8);
 
 private:
     struct Lent {

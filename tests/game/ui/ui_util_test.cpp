@@ -183,11 +183,12 @@ TEST_F(UIUtilTest, FlyingIconsBurstAroundTheirStartAndLandOneAfterAnother) {
     engine::Node* sounds = Sounds();
     ASSERT_NE(ui->ShowPanel("MainPanel"), nullptr);
     engine::Node* goldIcon = ui->PanelCanvas->Find("MainPanel/Top/Gold/Icon");
+    engine::Node* coinIcon = ui->PanelCanvas->Find("MainPanel/Top/Coin/Icon");
     engine::Node* from =
         Add(R"({"name": "Reward", "size": [10, 10], "pos": [0, -200]})", ui->PanelCanvas.Get());
     engine::Node* top = ui->TopCanvas.Get();
 
-    UIUtil::FlyCoin(from, from, 0.5f, true, 3);
+    UIUtil::FlyCoin(from, from, goldIcon, coinIcon, 0.5f, true, 3);
     EXPECT_EQ(CountNamed(sounds, "audio-GetCoin"), 1);
     std::vector<engine::Node*> icons;
     for (const auto& c : top->Children())
@@ -215,16 +216,17 @@ TEST_F(UIUtilTest, FlyingIconsBurstAroundTheirStartAndLandOneAfterAnother) {
 TEST_F(UIUtilTest, FlyingIconsWithNothingToFlyOnlySound) {
     engine::Node* sounds = Sounds();
     engine::LogCapture log;
-    UIUtil::FlyCoin(nullptr, nullptr);
+    UIUtil::FlyCoin(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(CountNamed(sounds, "audio-GetCoin"), 1);
     EXPECT_TRUE(log.Errors().empty()) << "no main screen is needed for that";
     ui->ShowPanel("MainPanel");
-    UIUtil::FlyCoin(Scene(), Scene(), 1, false, 0);
+    engine::Node* goldIcon = ui->PanelCanvas->Find("MainPanel/Top/Gold/Icon");
+    UIUtil::FlyCoin(Scene(), Scene(), goldIcon, goldIcon, 1, false, 0);
     EXPECT_EQ(CountNamed(ui->TopCanvas.Get(), "Icon"), 0);
     EXPECT_EQ(CountNamed(sounds, "audio-GetCoin"), 1);
     ui->HidePanel("MainPanel");
-    UIUtil::FlyCoin(Scene(), nullptr, 1, false);
-    EXPECT_TRUE(log.HasError("panel not exist :MainPanel"));
+    UIUtil::FlyCoin(Scene(), nullptr, nullptr, nullptr, 1, false);
+    EXPECT_TRUE(log.HasError("no counters to fly to"));
     EXPECT_EQ(CountNamed(ui->TopCanvas.Get(), "Icon"), 0);
 }
 
