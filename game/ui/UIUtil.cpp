@@ -1,6 +1,7 @@
 #include "game/ui/UIUtil.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/core/Singleton.h"
 #include "game/player/UserManager.h"
 #include "game/ui/ButtonHander.h"
 #include "game/ui/CurrencyFormat.h"
@@ -112,7 +113,10 @@ engine::Signal<bool>& UIUtil::IconLanded() {
 
 void UIUtil::SetGray(engine::Node* go, bool isGray) {
     if (!go) return;
-    if (!_grayMaterial) _grayMaterial = ResourceManager::Instance().GetMaterial("GrayMaterial");
+    if (!_grayMaterial) {
+        _grayMaterial = ResourceManager::Instance().GetMaterial("GrayMaterial");
+        KeepUntilReset();
+    }
     std::vector<engine::Image*> images;
     go->GetComponentsInChildren(images, false);
     for (engine::Image* image : images)
@@ -127,6 +131,7 @@ std::string UIUtil::GoldFormat(std::string_view gold, std::string_view countryLa
         code = UserManager::Instance().CountryLanguageCode;
     if (!_culture) {
         _culture = CurrencyFormat::FindCulture(code);
+        KeepUntilReset();
         if (!_culture) {
             engine::Log::Error("GoldFormat: unknown culture \"" + code + "\"; \"" + std::string(gold) +
                                "\" is shown as it is");
@@ -144,4 +149,13 @@ std::string UIUtil::GoldFormat(std::string_view gold, std::string_view countryLa
 void UIUtil::Reset() {
     _culture = nullptr;
     _grayMaterial.reset();
+}
+
+void UIUtil::KeepUntilReset() {
+    if (_keptUntilReset) return;
+    _keptUntilReset = true;
+    game::SingletonRegistry::Register([] {
+        _keptUntilReset = false;
+        Reset();
+    });
 }

@@ -168,6 +168,18 @@ TEST_F(UIUtilTest, TheCultureIsKeptForCallsWithoutACode) {
     EXPECT_EQ(UIUtil::GoldFormat("2"), "R$2,00") << "an explicit code replaces the kept culture";
 }
 
+TEST_F(UIUtilTest, TheKeptCultureGoesWithTheManagersReset) {
+    UserManager::Instance().CountryLanguageCode = "bn-BD";
+    EXPECT_EQ(UIUtil::GoldFormat("1"), "৳1.00");
+    // A fresh process state, as every test starts from: no culture of the last one survives it.
+    game::SingletonRegistry::ResetAll();
+    UserManager::Instance().CountryLanguageCode = "pt-BR";
+    EXPECT_EQ(UIUtil::GoldFormat("1"), "R$1,00");
+    game::SingletonRegistry::ResetAll();
+    UserManager::Instance().CountryLanguageCode = "en-US";
+    EXPECT_EQ(UIUtil::GoldFormat("1"), "$1.00") << "and again after the next reset";
+}
+
 TEST_F(UIUtilTest, WhatCannotBeFormattedIsShownAsItCame) {
     engine::LogCapture log;
     UserManager::Instance().CountryLanguageCode = "zh-TH";  // a country outside the table
