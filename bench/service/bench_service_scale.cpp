@@ -47,6 +47,8 @@ struct Settings {
     double Rate = 0;  // requests per second in all; 0 = closed loop
     LoadDriver::Mix Mix = LoadDriver::Mix::Reports;
     bool SkipSqlite = false, SkipPostgres = false;
+    std::vector<std::string> ServiceArguments;  // given to every service process
+    std::vector<std::string> OnlySetups;        // names of the figures to take; empty = all
 };
 
 // One service figure: the store, how many processes, extra arguments.
@@ -166,6 +168,7 @@ public:
         for (int i = 0; i < setup.Processes; ++i) {
             auto process = std::make_unique<ServiceProcess>();
             std::vector<std::string> args = {"--db", database, "--economy", (_dir / "economy.json").string()};
+            args.insert(args.end(), _s.ServiceArguments.begin(), _s.ServiceArguments.end());
             args.insert(args.end(), setup.Arguments.begin(), setup.Arguments.end());
             if (!process->Start(0, args, program.Path)) {
                 std::fprintf(stderr, "bench: %s did not start for %s\n", program.Path.c_str(), setup.Name.c_str());
@@ -327,11 +330,12 @@ void Usage(std::FILE* out) {
     std::fputs(
         "usage: bench_service_scale [--service PROGRAM[=LABEL]]... [--rounds N] [--seconds S]\n"
         "                           [--connections N] [--players N] [--rate R] [--mix reports|game]\n"
-        "                           [--only sqlite|postgres]\n"
+        "                           [--only sqlite|postgres] [--service-args 'ARG ...']\n"
         "  the service programs (default: this build's) on PostgreSQL (1 process, 1 with 48 threads,\n"
         "  3 processes) and SQLite (1 and 3 processes) under N connections (64) for S seconds (10)\n"
         "  each, beside pgbench's and SQLite's own ceilings, in N rounds (3) taken turn about;\n"
-        "  --rate R sends R requests a second in all (open loop) instead of as fast as answered.\n"
+        "  --rate R sends R requests a second in all (open loop) instead of as fast as answered;\n"
+        "  --service-args gives every service process these arguments too.\n"
         "  Starts its own PostgreSQL server in the temporary folder and removes it at the end.\n",
         out);
 }
@@ -368,6 +372,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--mix") {
             std::string mix = next();
             settings.Mix = mix == "game" ? LoadDriver::Mix::Game : LoadDriver::Mix::Reports;
+        } else if (arg == "--service-args") {
+            std::string words = next();
+            for (size_t at = 0; at < words.size();) {
+                size_t space = words.find(' ', at);
+                if (space == std::string::npos) space = words.size();
+                if (space > at) settings.ServiceArguments.push_back(words.substr(at, space - at));
+                at = space + 1;
+            }
         } else if (arg == "--only") {
             std::string only = next();
             settings.SkipSqlite = only == "postgres";

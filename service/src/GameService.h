@@ -17,6 +17,8 @@ namespace service {
 
 class GameService {
 public:
+    static constexpr int DefaultDbConnections = 16;
+
     struct Options {
         int Port = 0;                     // 0 = any free port
         std::string Host = "127.0.0.1";   // address to listen on; loopback unless told otherwise
@@ -27,6 +29,9 @@ public:
         std::string KeyPath;              //   and its private key (PEM)
         size_t MaxBodyBytes = 16 * 1024;  // larger request bodies are refused with 413
         int Threads = 8;                  // worker threads answering requests
+        // PostgreSQL: connections the process opens at most; workers wait for one to come free.
+        // 0 = as many as there are workers, at most DefaultDbConnections.
+        int DbConnections = 0;
         int KeepAliveSeconds = 1;         // idle connection kept open this long
         int RequestSeconds = 5;           // a request must arrive whole within this of its first byte
         int MaxConnections = 1000;        // open at once (each costs memory, never a worker)

@@ -101,19 +101,9 @@ void Oversight::Registered(StoreSession& s, int64_t playerId, std::string_view d
              {key.empty() ? SqlValue::None() : SqlValue(key), now, playerId});
 }
 
-void Oversight::Reported(StoreSession& s, const PayoutRules& rules, int64_t playerId, int64_t now,
-                         int64_t triples, int64_t levels, int64_t cents) {
-    // The time since the previous report (or the registration) was play when it is short; the
-    // triples and levels of such a report were played in it, so they measure how fast.
-    s.Sql().Exec(
-        "UPDATE players SET"
-        " play_seconds = play_seconds + CASE WHEN $2 - last_report BETWEEN 0 AND $3"
-        "   THEN $2 - last_report ELSE 0 END,"
-        " play_triples = play_triples + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $4 ELSE 0 END,"
-        " play_levels = play_levels + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $5 ELSE 0 END,"
-        " last_report = $2 WHERE id = $1",
-        {playerId, now, int64_t(rules.PlayGapSeconds), triples, levels});
-    _tally.Add(now, triples, levels, cents);
+void Oversight::Reported(StoreSession& s, int64_t now, int64_t triples, int64_t levels, int64_t cents) {
+    // Counted once committed: a transaction run again, or rolled back, counts nothing twice.
+    s.AfterCommit([this, now, triples, levels, cents] { _tally.Add(now, triples, levels, cents); });
 }
 
 Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules,

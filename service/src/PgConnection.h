@@ -2,12 +2,20 @@
 // connection and run with bound parameters, transactions at READ COMMITTED with the player's row
 // locked (SELECT ... FOR UPDATE) by every request that reads it. Not thread-safe: its store hands
 // each connection to one transaction at a time.
+//
+// The connection runs in libpq's pipeline mode, so a transaction waits on the server only where
+// it needs an answer: BEGIN and every statement whose rows nobody reads (Exec) are sent at once
+// and travel with the next statement that returns rows, or with COMMIT. A level report is then
+// two round trips (its reads, then its writes with the commit) instead of one per statement. A
+// failure of a statement sent ahead is reported by the next call that waits, naming it; the
+// transaction is lost either way (PostgreSQL aborts it at the first error).
 #pragma once
 
 #include "service/src/SqlConnection.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 
@@ -25,6 +33,8 @@ public:
     bool IsUsable() const;
 
     SqlRows Query(const char* sql, std::initializer_list<SqlValue> params = {}) override;
+    void Exec(const char* sql, std::initializer_list<SqlValue> params = {}) override;
+    std::vector<SqlRows> QueryEach(std::initializer_list<SqlStatement> statements) override;
     void Begin() override;
     void Commit() override;
     void Rollback() override;
@@ -37,10 +47,22 @@ public:
     void LockLayout() override;
 
 private:
-    void Simple(const char* sql);  // a statement without parameters or rows (BEGIN, COMMIT)
+    // A statement sent whose result has not been read yet.
+    struct Sent {
+        const char* Sql;
+        bool Prepare;  // the preparation of `Sql` (its result comes before the statement's own)
+        bool Rows;     // a caller waits for its rows
+    };
+    void Send(const char* sql, std::initializer_list<SqlValue> params, bool rows);
+    void SendPlain(const char* sql);  // without parameters, not prepared (BEGIN, COMMIT, ROLLBACK)
+    // Ends what was sent with a sync and reads every result: the rows of those sent with `Rows`,
+    // in order. Throws the first failure (after reading everything, so the connection is ready).
+    std::vector<SqlRows> Collect();
 
     pg_conn* _conn = nullptr;
     std::map<std::string, std::string, std::less<>> _prepared;  // statement text -> its name
+    std::vector<Sent> _sent;
+    int _names = 0;
     bool _inTransaction = false;
 };
 

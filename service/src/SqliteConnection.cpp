@@ -75,6 +75,10 @@ void SqliteConnection::Commit() {
     Exec("COMMIT");
 }
 
+bool SqliteConnection::InTransaction() const {
+    return !sqlite3_get_autocommit(_db);
+}
+
 void SqliteConnection::Rollback() {
     // A failed step may already have ended the transaction; then there is nothing to undo.
     if (sqlite3_get_autocommit(_db)) return;

@@ -25,6 +25,8 @@ public:
     void Begin() override;
     void Commit() override;
     void Rollback() override;
+    // False once a transaction ended, also when a failure ended it (a statement rolling back).
+    bool InTransaction() const;
     const char* LockClause() const override { return ""; }  // BEGIN IMMEDIATE holds the file
     const char* KeyType() const override { return "INTEGER PRIMARY KEY"; }
     const char* IntType() const override { return "INTEGER"; }

@@ -3,8 +3,11 @@
 namespace service {
 namespace {
 
+// The player's columns, and the saved economy's version beside them (see EconomyVersion).
 #define SM_PLAYER_COLUMNS "id, uuid, sign_count, balance, earned, levels, triples, triples_due, levels_due"
-constexpr const char* PlayerColumns = "SELECT " SM_PLAYER_COLUMNS " FROM players";
+constexpr const char* PlayerColumns =
+    "SELECT " SM_PLAYER_COLUMNS ", (SELECT value FROM meta WHERE key = 'economy') FROM players";
+constexpr int VersionColumn = 9;
 
 StoreSession::Player ReadPlayer(const SqlRows& rows) {
     StoreSession::Player p;
@@ -24,20 +27,49 @@ StoreSession::Player ReadPlayer(const SqlRows& rows) {
 
 StoreSession::StoreSession(SqlConnection& connection)
     : _sql(connection),
-      _findPlayer(std::string(PlayerColumns) + " WHERE uuid = $1" + connection.LockClause()) {}
+      _findPlayer(std::string(PlayerColumns) + " WHERE uuid = $1" + connection.LockClause()),
+      _findDevice(std::string(PlayerColumns) + " WHERE device = $1 AND sign_count = $2") {}
 
-std::optional<StoreSession::Player> StoreSession::FindPlayer(std::string_view uuid) {
-    SqlRows rows = _sql.Query(_findPlayer.c_str(), {uuid});
+std::optional<StoreSession::Player> StoreSession::FindPlayer(std::string_view uuid, bool withMemory) {
+    SqlRows rows;
+    if (withMemory) {
+        auto both = _sql.QueryEach(
+            {{_findPlayer.c_str(), {uuid}},
+             {"SELECT m.player_id, m.answers FROM request_memory m JOIN players p ON p.id = m.player_id"
+              " WHERE p.uuid = $1",
+              {uuid}}});
+        rows = std::move(both[0]);
+        if (!rows.Empty()) {
+            _memoryOf = rows.Int(0, 0);
+            _memory = both[1].Empty() ? std::string() : both[1].Text(0, 1);
+        }
+    } else {
+        rows = _sql.Query(_findPlayer.c_str(), {uuid});
+    }
     if (rows.Empty()) return std::nullopt;
+    _economyVersion = rows.Int(0, VersionColumn);
     return ReadPlayer(rows);
 }
 
 std::optional<StoreSession::Player> StoreSession::FindDevice(std::string_view device,
                                                              std::string_view signCount) {
-    static const std::string sql = std::string(PlayerColumns) + " WHERE device = $1 AND sign_count = $2";
-    SqlRows rows = _sql.Query(sql.c_str(), {device, signCount});
+    SqlRows rows = _sql.Query(_findDevice.c_str(), {device, signCount});
     if (rows.Empty()) return std::nullopt;
+    _economyVersion = rows.Int(0, VersionColumn);
     return ReadPlayer(rows);
+}
+
+std::optional<std::string> StoreSession::RememberedAnswers(int64_t playerId) const {
+    if (!_memory || playerId != _memoryOf) return std::nullopt;
+    return _memory;
+}
+
+int64_t StoreSession::EconomyVersion() {
+    if (!_economyVersion) {
+        SqlRows rows = _sql.Query("SELECT value FROM meta WHERE key = 'economy'");
+        _economyVersion = rows.Empty() ? 0 : rows.Int(0, 0);
+    }
+    return *_economyVersion;
 }
 
 StoreSession::Player StoreSession::AddPlayer(std::string_view uuid, std::string_view device,
@@ -73,9 +105,20 @@ void StoreSession::Credit(int64_t playerId, int64_t day, int64_t cents, int64_t 
               {playerId, day, levels, triples, cents});
 }
 
-void StoreSession::SetAllowance(int64_t playerId, int64_t triplesDue, int64_t levelsDue) {
-    _sql.Exec("UPDATE players SET triples_due = $1, levels_due = $2 WHERE id = $3",
-              {triplesDue, levelsDue, playerId});
+void StoreSession::CreditReport(int64_t playerId, int64_t day, const Report& r) {
+    _sql.Exec("UPDATE players SET balance = balance + $2, earned = earned + $2, triples = triples + $3,"
+              " levels = levels + $4, triples_due = $5, levels_due = $6,"
+              " play_seconds = play_seconds + CASE WHEN $7 - last_report BETWEEN 0 AND $8"
+              "   THEN $7 - last_report ELSE 0 END,"
+              " play_triples = play_triples + CASE WHEN $7 - last_report BETWEEN 0 AND $8 THEN $3 ELSE 0 END,"
+              " play_levels = play_levels + CASE WHEN $7 - last_report BETWEEN 0 AND $8 THEN $4 ELSE 0 END,"
+              " last_report = $7 WHERE id = $1",
+              {playerId, r.Cents, r.Triples, r.Levels, r.TriplesDue, r.LevelsDue, r.Now, r.PlayGapSeconds});
+    if (r.Triples > 0 || r.Levels > 0)
+        _sql.Exec("INSERT INTO daily (player_id, day, levels, triples, gold) VALUES ($1, $2, $3, $4, $5)"
+                  " ON CONFLICT (player_id, day) DO UPDATE SET levels = daily.levels + $3,"
+                  " triples = daily.triples + $4, gold = daily.gold + $5",
+                  {playerId, day, r.Levels, r.Triples, r.Cents});
 }
 
 StoreSession::Daily StoreSession::GetDaily(int64_t playerId, int64_t day) {

@@ -52,17 +52,34 @@ public:
 
     explicit StoreSession(SqlConnection& connection);
 
-    // The player with this identity, its row locked until the transaction ends.
-    std::optional<Player> FindPlayer(std::string_view uuid);
+    // The player with this identity, its row locked until the transaction ends. `withMemory`
+    // also reads the answers remembered for the player (after the lock, so a repeat racing its
+    // first attempt sees what that one kept), in the same round trip: see RememberedAnswers.
+    std::optional<Player> FindPlayer(std::string_view uuid, bool withMemory = false);
     std::optional<Player> FindDevice(std::string_view device, std::string_view signCount);
+    // The stored text of the answers remembered for `playerId`, when FindPlayer read it ("" for
+    // none kept yet); nothing when it was not read.
+    std::optional<std::string> RememberedAnswers(int64_t playerId) const;
+    // The version of the saved economy settings (0: none saved) as this transaction sees it: read
+    // with the player's row, so checking it costs no statement of its own.
+    int64_t EconomyVersion();
     Player AddPlayer(std::string_view uuid, std::string_view device, std::string_view signCount, int64_t now);
     void SetAra(int64_t playerId, const std::optional<std::string>& ara);
     // Starts the account over: balance, totals, daily figures and the open offer go.
     void ResetProgress(int64_t playerId);
     // Adds gold, triples and levels to the account and to today's figures.
     void Credit(int64_t playerId, int64_t day, int64_t cents, int64_t triples, int64_t levels);
-    // Where the player's triple and level allowances stand now (ms since 1970).
-    void SetAllowance(int64_t playerId, int64_t triplesDue, int64_t levelsDue);
+    // A report, in one change of the player's row: the gold, triples and levels credited (and
+    // today's figures when there are any), where the triple and level allowances stand now (ms
+    // since 1970), and the play seen for the payout rules: the time since the previous report (or
+    // the registration) was play when it is at most `playGapSeconds`, and its triples and levels
+    // were played in it.
+    struct Report {
+        int64_t Cents = 0, Triples = 0, Levels = 0;
+        int64_t TriplesDue = 0, LevelsDue = 0;
+        int64_t Now = 0, PlayGapSeconds = 0;
+    };
+    void CreditReport(int64_t playerId, int64_t day, const Report& report);
     Daily GetDaily(int64_t playerId, int64_t day);
     void CountOffer(int64_t playerId, int64_t day);
     void SetOffer(int64_t playerId, int64_t cents, int64_t now);
@@ -82,7 +99,10 @@ public:
 
 private:
     SqlConnection& _sql;
-    std::string _findPlayer;
+    std::string _findPlayer, _findDevice;
+    std::optional<int64_t> _economyVersion;
+    int64_t _memoryOf = 0;  // the player whose remembered answers were read with it
+    std::optional<std::string> _memory;
     std::vector<std::function<void()>> _afterCommit;
 };
 
