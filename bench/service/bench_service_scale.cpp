@@ -140,7 +140,8 @@ public:
             std::string replay = Database("replay");
             if (auto players = StartAndRegister(_s.Programs.back(), {"replay", true, 1, {}}, replay)) {
                 players->clear();
-                Run("psql " + Quote(replay) + " -qc \"UPDATE players SET uuid = 'p' || id\" 2>&1");
+                Run("psql " + Quote(replay) + " -qc \"UPDATE players SET uuid = 'p' || id\"" +
+                    " -c \"INSERT INTO request_memory SELECT id, '' FROM players ON CONFLICT DO NOTHING\" 2>&1");
                 std::string defines = "-D players=" + std::to_string(_s.Players) +
                                       " -D day=" + std::to_string(std::time(nullptr) / 86400);
                 for (const char* name : {"report-one-by-one", "report-pipelined"}) {

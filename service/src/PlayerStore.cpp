@@ -47,6 +47,7 @@ void PlayerStore::RunWithRetries(SqlConnection& sql, const std::function<void(St
             sql.Begin();
             StoreSession session(sql);
             work(session);
+            session.Finish();
             sql.Commit();
             // Done is done: what follows the commit cannot undo it or run the work again.
             for (auto& action : session.TakeAfterCommit()) {

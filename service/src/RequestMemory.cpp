@@ -175,13 +175,11 @@ RequestMemory::Recall(std::string_view requestId, std::string_view endpoint, std
     return std::nullopt;
 }
 
-void RequestMemory::Keep(SqlConnection& sql, std::string_view requestId, std::string_view endpoint,
+void RequestMemory::Keep(StoreSession& s, std::string_view requestId, std::string_view endpoint,
                          std::string_view body, const Json& answer) {
     _entries.push_back(Entry{KeyOf(requestId), BodyOf(endpoint, body), _now, Compact(answer, _now)});
     if (_entries.size() > size_t(_keep)) _entries.erase(_entries.begin(), _entries.end() - _keep);
-    sql.Exec("INSERT INTO request_memory (player_id, answers) VALUES ($1, $2)"
-             " ON CONFLICT (player_id) DO UPDATE SET answers = $2",
-             {_playerId, Encode(_entries)});
+    s.KeepAnswers(_playerId, Encode(_entries));
 }
 
 bool RequestMemory::RememberSignCode(SqlConnection& sql, int64_t playerId, std::string_view code, int keep) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "service/src/SqlConnection.h"
+#include "service/src/StoreSession.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,9 +51,9 @@ public:
     std::optional<Recalled> Recall(std::string_view requestId, std::string_view endpoint,
                                    std::string_view body) const;
     // Keeps `answer` for this request-id and writes the memory back (the oldest entries beyond the
-    // count, and every entry past the time, are dropped).
-    void Keep(SqlConnection& sql, std::string_view requestId, std::string_view endpoint,
-              std::string_view body, const Json& answer);
+    // count, and every entry past the time, are dropped), with the request's last write.
+    void Keep(StoreSession& s, std::string_view requestId, std::string_view endpoint, std::string_view body,
+              const Json& answer);
 
     // The reused sign-code check: false when `code` is among the player's last `keep` codes;
     // otherwise it is added (the oldest beyond `keep` go).

@@ -262,7 +262,7 @@ template <class F> ServiceHandler::Json ServiceHandler::Transaction(Context& c, 
     return _store.Transaction([&](StoreSession& s) {
         c.Memory.reset();  // (a transaction run again after a conflict starts over)
         Json answer = work(s);
-        if (c.Memory) c.Memory->Keep(s.Connection(), c.RequestId, c.Endpoint, c.RawBody, answer);
+        if (c.Memory) c.Memory->Keep(s, c.RequestId, c.Endpoint, c.RawBody, answer);
         return answer;
     });
 }

@@ -91,6 +91,10 @@ public:
 
     // What the two kinds spell differently.
     virtual const char* LockClause() const = 0;  // appended to a read of a row that will change
+    // The same for a read of several tables joined, locking the rows of those named (aliases).
+    virtual std::string LockClause(const char* tables) const = 0;
+    // True when one statement may write several tables (WITH ... AS (UPDATE ...) INSERT ...).
+    virtual bool WritesInCommonTableExpressions() const { return false; }
     // Column types of the layout: an integer key that numbers itself, and a 64-bit integer.
     virtual const char* KeyType() const = 0;
     virtual const char* IntType() const = 0;

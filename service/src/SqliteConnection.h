@@ -28,6 +28,7 @@ public:
     // False once a transaction ended, also when a failure ended it (a statement rolling back).
     bool InTransaction() const;
     const char* LockClause() const override { return ""; }  // BEGIN IMMEDIATE holds the file
+    std::string LockClause(const char*) const override { return ""; }
     const char* KeyType() const override { return "INTEGER PRIMARY KEY"; }
     const char* IntType() const override { return "INTEGER"; }
     int64_t LayoutVersion() override;

@@ -49,6 +49,11 @@ SqliteStore::Groups SqliteStore::Committed() const {
     return _committed;
 }
 
+size_t SqliteStore::Waiting() const {
+    std::lock_guard<std::mutex> lock(_queueMutex);
+    return _waiting.size();
+}
+
 void SqliteStore::Run(const std::function<void(StoreSession&)>& work) {
     Member me;
     me.Work = &work;
@@ -109,6 +114,7 @@ void SqliteStore::RunGroup(const std::vector<Member*>& group) {
                 StoreSession session(*_sql);
                 try {
                     (*m->Work)(session);
+                    session.Finish();
                     _sql->Exec("RELEASE member");
                     m->AfterCommit = session.TakeAfterCommit();
                 } catch (...) {

@@ -36,6 +36,8 @@ public:
         uint64_t Commits = 0, Members = 0;
     };
     Groups Committed() const;
+    // Requests waiting for the next group.
+    size_t Waiting() const;
 
 protected:
     void Run(const std::function<void(StoreSession&)>& work) override;

@@ -79,7 +79,13 @@ public:
         int64_t TriplesDue = 0, LevelsDue = 0;
         int64_t Now = 0, PlayGapSeconds = 0;
     };
+    // Written with the next statement of the session: with the answers kept (KeepAnswers) in
+    // one statement where the database allows.
     void CreditReport(int64_t playerId, int64_t day, const Report& report);
+    // Writes the text of the player's remembered answers (RequestMemory).
+    void KeepAnswers(int64_t playerId, const std::string& answers);
+    // Writes whatever is still to be written; the store calls it when the work is done.
+    void Finish() { Flush(); }
     Daily GetDaily(int64_t playerId, int64_t day);
     void CountOffer(int64_t playerId, int64_t day);
     void SetOffer(int64_t playerId, int64_t cents, int64_t now);
@@ -88,18 +94,29 @@ public:
     // Payouts paid since `since`, latest first (held or rejected requests are no winners).
     std::vector<Withdrawal> WithdrawalsSince(int64_t since, int64_t limit);
     // The connection the transaction runs on, for what keeps its own tables (RequestMemory).
-    SqlConnection& Connection() { return _sql; }
+    SqlConnection& Connection() { return Sql(); }
 
     // The connection the transaction runs on, for the statements of the operator's side.
-    SqlConnection& Sql() { return _sql; }
+    SqlConnection& Sql() {
+        Flush();
+        return _sql;
+    }
     // Runs `action` once the transaction has committed (never when it rolls back or runs again):
     // what must not happen for work that is undone, such as telling a payout provider.
     void AfterCommit(std::function<void()> action) { _afterCommit.push_back(std::move(action)); }
     std::vector<std::function<void()>> TakeAfterCommit() { return std::move(_afterCommit); }
 
 private:
+    struct PendingReport {
+        int64_t PlayerId = 0, Day = 0;
+        Report What;
+    };
+    // Writes a pending report, and `answers` (of _memoryOf) with it when given.
+    void Flush(const std::string* answers = nullptr);
+
     SqlConnection& _sql;
-    std::string _findPlayer, _findDevice;
+    std::string _findPlayer, _findPlayerWithMemory, _findDevice;
+    std::optional<PendingReport> _pending;
     std::optional<int64_t> _economyVersion;
     int64_t _memoryOf = 0;  // the player whose remembered answers were read with it
     std::optional<std::string> _memory;
