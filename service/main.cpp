@@ -39,9 +39,10 @@ void Usage(std::FILE* out) {
         "  --cert, --key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
         "  --economy FILE   JSON file overriding economy settings (see --print-economy)\n"
         "  --host ADDR      address to listen on (default 127.0.0.1)\n"
-        "  --threads N      worker threads answering requests (default 8)\n"
+        "  --threads N      worker threads answering requests (default 64)\n"
         "  --db-connections N  PostgreSQL connections of the process at most (default: as many\n"
-        "                   as threads, at most 16); workers wait for one to come free\n"
+        "                   as threads, at most a quarter of what the server takes); workers\n"
+        "                   wait for one to come free\n"
         "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
         "  --max-connections N  connections open at once (default 1000)\n"
         "  --verbose        one line per request on stderr\n"
@@ -131,6 +132,9 @@ int AddOperator(const std::string& database, int argc, char** argv, int at) {
 int main(int argc, char** argv) {
     service::GameService::Options options;
     options.DbPath.clear();
+    // A process of its own answers many players: workers mostly wait on the database, and the
+    // more requests are in hand at once, the more share a commit (on either store).
+    options.Threads = 64;
     bool havePort = false;
     bool economyFile = false;
     for (int i = 1; i < argc; ++i) {

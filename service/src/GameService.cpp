@@ -305,9 +305,7 @@ bool GameService::Start(const Options& options) {
     auto running = std::make_unique<Running>();
     running->Settings = options;
     if (!running->Settings.Clock) running->Settings.Clock = SystemSeconds;
-    running->Store = PlayerStore::For(options.DbPath, options.DbConnections > 0
-                                                            ? options.DbConnections
-                                                            : std::min(options.Threads, DefaultDbConnections));
+    running->Store = PlayerStore::For(options.DbPath, options.DbConnections, options.Threads);
     if (!running->Store->Open(options.DbPath, running->Settings.Clock(), error)) return fail(error);
     std::string journal = options.PayoutJournal;
     if (journal.empty() && !PlayerStore::IsPostgres(options.DbPath) && options.DbPath != ":memory:" &&

@@ -17,7 +17,6 @@ namespace service {
 
 class GameService {
 public:
-    static constexpr int DefaultDbConnections = 16;
 
     struct Options {
         int Port = 0;                     // 0 = any free port
@@ -30,7 +29,7 @@ public:
         size_t MaxBodyBytes = 16 * 1024;  // larger request bodies are refused with 413
         int Threads = 8;                  // worker threads answering requests
         // PostgreSQL: connections the process opens at most; workers wait for one to come free.
-        // 0 = as many as there are workers, at most DefaultDbConnections.
+        // 0 = as many as there are workers, at most a quarter of what the server takes.
         int DbConnections = 0;
         int KeepAliveSeconds = 1;         // idle connection kept open this long
         int RequestSeconds = 5;           // a request must arrive whole within this of its first byte
