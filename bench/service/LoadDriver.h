@@ -97,12 +97,12 @@ private:
     struct Conn {
         int Fd = -1;
         int Port = 0;
-        std::string Out;   // the request being sent
+        std::string Out;  // the request being sent
         size_t Sent = 0;
-        std::string In;    // what came back so far
-        bool Busy = false; // a request is in flight
-        Clock::time_point Due;   // when the request was (to be) sent
-        std::string Expect;      // a refusal that is a right answer too ("" = success only)
+        std::string In;         // what came back so far
+        bool Busy = false;      // a request is in flight
+        Clock::time_point Due;  // when the request was (to be) sent
+        std::string Expect;     // a refusal that is a right answer too ("" = success only)
         uint64_t Number = 0;
     };
 
@@ -115,7 +115,8 @@ private:
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS) {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+            errno != EINPROGRESS) {
             ::close(fd);
             return -1;
         }
@@ -140,7 +141,8 @@ private:
                 endpoint = "/inter/shelves/encourage/sshow";
             } else if (pick < 79) {
                 endpoint = "/inter/shelves/encourage/sdraw";
-                extra = ",\"req-val\":" + std::to_string(rng() % 3) + ",\"der-type\":" + std::to_string(rng() % 2);
+                extra = ",\"req-val\":" + std::to_string(rng() % 3) +
+                        ",\"der-type\":" + std::to_string(rng() % 2);
                 c.Expect = "ERR-CLAIM";
             } else if (pick < 87) {
                 endpoint = "/inter/shelves/encourage/mkaction";
@@ -158,8 +160,9 @@ private:
         char id[64];
         std::snprintf(id, sizeof id, "%d-%llu-%016llx", thread, static_cast<unsigned long long>(++c.Number),
                       static_cast<unsigned long long>(rng()));
-        c.Out = "POST /goods" + endpoint + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
-                "sign-code: c" + id + "\r\nsign-count: group-01\r\nrequest-id: r" + id +
+        c.Out = "POST /goods" + endpoint +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + "sign-code: c" + id +
+                "\r\nsign-count: group-01\r\nrequest-id: r" + id +
                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         c.Sent = 0;
     }
@@ -273,7 +276,8 @@ private:
                                     c.In.find("\"bizCode\":\"" + c.Expect + "\"") != std::string::npos));
                         if (!ok) {
                             ++out.Errors;
-                            if (out.ErrorSamples.size() < 5) out.ErrorSamples.push_back(c.In.substr(0, length));
+                            if (out.ErrorSamples.size() < 5)
+                                out.ErrorSamples.push_back(c.In.substr(0, length));
                         }
                     }
                     c.In.erase(0, length);

@@ -112,8 +112,8 @@ public:
     }
 
     std::string Database(const std::string& name) {
-        Run("psql " + Quote(_uri) + " -qc 'DROP DATABASE IF EXISTS " + name + "' -c 'CREATE DATABASE " + name +
-            "' 2>&1");
+        Run("psql " + Quote(_uri) + " -qc 'DROP DATABASE IF EXISTS " + name + "' -c 'CREATE DATABASE " +
+            name + "' 2>&1");
         std::string database = _uri;
         database.replace(database.find("/postgres?"), 10, "/" + name + "?");
         return database;
@@ -141,7 +141,8 @@ public:
             if (auto players = StartAndRegister(_s.Programs.back(), {"replay", true, 1, {}}, replay)) {
                 players->clear();
                 Run("psql " + Quote(replay) + " -qc \"UPDATE players SET uuid = 'p' || id\"" +
-                    " -c \"INSERT INTO request_memory SELECT id, '' FROM players ON CONFLICT DO NOTHING\" 2>&1");
+                    " -c \"INSERT INTO request_memory SELECT id, '' FROM players ON CONFLICT DO NOTHING\" "
+                    "2>&1");
                 std::string defines = "-D players=" + std::to_string(_s.Players) +
                                       " -D day=" + std::to_string(std::time(nullptr) / 86400);
                 for (const char* name : {"report-one-by-one", "report-pipelined"}) {
@@ -156,7 +157,8 @@ public:
                 Run(Quote(std::string(SHELFMATCH_BINARY_DIR) + "/bench/service/bench_sqlite_ceiling") +
                     " --threads 8 --seconds " + std::to_string(_s.Seconds) + " " + Quote(_dir.string()));
             size_t at = out_.find("tx/s ");
-            out["SQLite one-row transactions"] = at == std::string::npos ? 0 : std::atof(out_.c_str() + at + 5);
+            out["SQLite one-row transactions"] =
+                at == std::string::npos ? 0 : std::atof(out_.c_str() + at + 5);
         }
         return out;
     }
@@ -172,7 +174,8 @@ public:
             args.insert(args.end(), _s.ServiceArguments.begin(), _s.ServiceArguments.end());
             args.insert(args.end(), setup.Arguments.begin(), setup.Arguments.end());
             if (!process->Start(0, args, program.Path)) {
-                std::fprintf(stderr, "bench: %s did not start for %s\n", program.Path.c_str(), setup.Name.c_str());
+                std::fprintf(stderr, "bench: %s did not start for %s\n", program.Path.c_str(),
+                             setup.Name.c_str());
                 _running.clear();
                 return std::nullopt;
             }
@@ -214,7 +217,8 @@ public:
         LoadResult result = driver.Run(_s.Connections, 4, _s.WarmSeconds, _s.Seconds, _s.Rate);
         Stop();
         for (const auto& sample : result.ErrorSamples)
-            std::fprintf(stderr, "bench: %s %s: %s\n", program.Label.c_str(), setup.Name.c_str(), sample.c_str());
+            std::fprintf(stderr, "bench: %s %s: %s\n", program.Label.c_str(), setup.Name.c_str(),
+                         sample.c_str());
         return Figure{result.Rps(), result.PercentileMs(0.5), result.PercentileMs(0.99),
                       result.Errors + result.Dropped};
     }
@@ -235,7 +239,8 @@ public:
         std::map<std::string, std::vector<double>> ceilings, ratios;
         std::vector<std::string> ratioOrder;
         auto ratio = [&](const std::string& name, double value) {
-            if (std::find(ratioOrder.begin(), ratioOrder.end(), name) == ratioOrder.end()) ratioOrder.push_back(name);
+            if (std::find(ratioOrder.begin(), ratioOrder.end(), name) == ratioOrder.end())
+                ratioOrder.push_back(name);
             ratios[name].push_back(value);
         };
         for (int round = 0; round < _s.Rounds; ++round) {
@@ -255,9 +260,10 @@ public:
                     if (!figure) return 1;
                     now[program.Label][setup.Name] = *figure;
                     figures[program.Label][setup.Name].push_back(*figure);
-                    std::printf("  %-12s %-40s %8.0f req/s  p50 %6.2f ms  p99 %6.2f ms  errors %lld  load %.1f\n",
-                                program.Label.c_str(), setup.Name.c_str(), figure->Rps, figure->P50, figure->P99,
-                                static_cast<long long>(figure->Errors), Load());
+                    std::printf(
+                        "  %-12s %-40s %8.0f req/s  p50 %6.2f ms  p99 %6.2f ms  errors %lld  load %.1f\n",
+                        program.Label.c_str(), setup.Name.c_str(), figure->Rps, figure->P50, figure->P99,
+                        static_cast<long long>(figure->Errors), Load());
                     std::fflush(stdout);
                 }
             }
@@ -268,7 +274,8 @@ public:
                 auto over = [&](double a, double b) { return b > 0 ? a / b : 0.0; };
                 if (!_s.SkipPostgres) {
                     double one = get("PostgreSQL, 1 process"), three = get("PostgreSQL, 3 processes");
-                    ratio(l + ": PG 1 process / pgbench one-row UPDATE", over(one, ceiling["pgbench one-row UPDATE"]));
+                    ratio(l + ": PG 1 process / pgbench one-row UPDATE",
+                          over(one, ceiling["pgbench one-row UPDATE"]));
                     for (const char* name : {"pgbench report-one-by-one", "pgbench report-pipelined"})
                         if (ceiling.count(name)) {
                             ratio(l + ": PG 1 process / " + name, over(one, ceiling[name]));
@@ -288,16 +295,19 @@ public:
             if (_s.Programs.size() == 2)
                 for (const Setup& setup : setups)
                     ratio(_s.Programs[1].Label + " / " + _s.Programs[0].Label + ": " + setup.Name,
-                          now[_s.Programs[1].Label][setup.Name].Rps / std::max(1.0, now[_s.Programs[0].Label][setup.Name].Rps));
+                          now[_s.Programs[1].Label][setup.Name].Rps /
+                              std::max(1.0, now[_s.Programs[0].Label][setup.Name].Rps));
         }
 
-        std::printf("\nMedians of %d rounds, %d connections, %s, %.0f s each%s:\n\n", _s.Rounds, _s.Connections,
-                    _s.Mix == LoadDriver::Mix::Reports ? "level reports" : "the game's mix", _s.Seconds,
+        std::printf("\nMedians of %d rounds, %d connections, %s, %.0f s each%s:\n\n", _s.Rounds,
+                    _s.Connections, _s.Mix == LoadDriver::Mix::Reports ? "level reports" : "the game's mix",
+                    _s.Seconds,
                     _s.Rate > 0 ? (", open loop at " + std::to_string(int(_s.Rate)) + " req/s").c_str() : "");
         std::printf("| Ceiling | tx/s |\n|---|---|\n");
         for (auto& [name, values] : ceilings)
             std::printf("| %s | %.0f |\n", name.c_str(), Median(values));
-        std::printf("\n| Program | Figure | Requests/s | p50 ms | p99 ms | Errors |\n|---|---|---|---|---|---|\n");
+        std::printf(
+            "\n| Program | Figure | Requests/s | p50 ms | p99 ms | Errors |\n|---|---|---|---|---|---|\n");
         for (const Program& program : _s.Programs)
             for (const Setup& setup : setups) {
                 std::vector<double> rps, p50, p99;
@@ -306,8 +316,9 @@ public:
                     rps.push_back(f.Rps), p50.push_back(f.P50), p99.push_back(f.P99);
                     errors += f.Errors;
                 }
-                std::printf("| %s | %s | %.0f | %.2f | %.2f | %lld |\n", program.Label.c_str(), setup.Name.c_str(),
-                            Median(rps), Median(p50), Median(p99), static_cast<long long>(errors));
+                std::printf("| %s | %s | %.0f | %.2f | %.2f | %lld |\n", program.Label.c_str(),
+                            setup.Name.c_str(), Median(rps), Median(p50), Median(p99),
+                            static_cast<long long>(errors));
             }
         std::printf("\n| Ratio (pair by pair in each round) | Median | Rounds |\n|---|---|---|\n");
         for (const std::string& name : ratioOrder) {
@@ -328,17 +339,16 @@ private:
 };
 
 void Usage(std::FILE* out) {
-    std::fputs(
-        "usage: bench_service_scale [--service PROGRAM[=LABEL]]... [--rounds N] [--seconds S]\n"
-        "                           [--connections N] [--players N] [--rate R] [--mix reports|game]\n"
-        "                           [--only sqlite|postgres] [--service-args 'ARG ...']\n"
-        "  the service programs (default: this build's) on PostgreSQL (1 process, 1 with 48 threads,\n"
-        "  3 processes) and SQLite (1 and 3 processes) under N connections (64) for S seconds (10)\n"
-        "  each, beside pgbench's and SQLite's own ceilings, in N rounds (3) taken turn about;\n"
-        "  --rate R sends R requests a second in all (open loop) instead of as fast as answered;\n"
-        "  --service-args gives every service process these arguments too.\n"
-        "  Starts its own PostgreSQL server in the temporary folder and removes it at the end.\n",
-        out);
+    std::fputs("usage: bench_service_scale [--service PROGRAM[=LABEL]]... [--rounds N] [--seconds S]\n"
+               "                           [--connections N] [--players N] [--rate R] [--mix reports|game]\n"
+               "                           [--only sqlite|postgres] [--service-args 'ARG ...']\n"
+               "  the service programs (default: this build's) on PostgreSQL (1 process, 1 with 48 threads,\n"
+               "  3 processes) and SQLite (1 and 3 processes) under N connections (64) for S seconds (10)\n"
+               "  each, beside pgbench's and SQLite's own ceilings, in N rounds (3) taken turn about;\n"
+               "  --rate R sends R requests a second in all (open loop) instead of as fast as answered;\n"
+               "  --service-args gives every service process these arguments too.\n"
+               "  Starts its own PostgreSQL server in the temporary folder and removes it at the end.\n",
+               out);
 }
 
 }  // namespace
@@ -358,7 +368,8 @@ int main(int argc, char** argv) {
             std::string value = next();
             size_t eq = value.find('=');
             Program program{value.substr(0, eq), eq == std::string::npos ? "" : value.substr(eq + 1)};
-            if (program.Label.empty()) program.Label = "program " + std::to_string(settings.Programs.size() + 1);
+            if (program.Label.empty())
+                program.Label = "program " + std::to_string(settings.Programs.size() + 1);
             settings.Programs.push_back(program);
         } else if (arg == "--rounds") {
             settings.Rounds = std::max(1, std::atoi(next().c_str()));

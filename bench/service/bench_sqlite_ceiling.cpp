@@ -67,10 +67,12 @@ int main(int argc, char** argv) {
     const std::string path = (std::filesystem::path(folder) / "ceiling.db").string();
     std::filesystem::remove(path);
     sqlite3* setup = Open(path);
-    if (!setup || !Exec(setup, "CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER NOT NULL, pad TEXT)")) return 1;
+    if (!setup || !Exec(setup, "CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER NOT NULL, pad TEXT)"))
+        return 1;
     Exec(setup, "BEGIN");
     for (int id = 1; id <= rows; ++id) {
-        std::string sql = "INSERT INTO t VALUES (" + std::to_string(id) + ", 0, '" + std::string(200, 'x') + "')";
+        std::string sql =
+            "INSERT INTO t VALUES (" + std::to_string(id) + ", 0, '" + std::string(200, 'x') + "')";
         Exec(setup, sql.c_str());
     }
     Exec(setup, "COMMIT");
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
                 sqlite3_reset(update);
                 if (!Exec(db, "COMMIT")) break;
                 times[size_t(t)].push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
+                        .count());
             }
             sqlite3_finalize(update);
             sqlite3_close(db);

@@ -119,8 +119,9 @@ struct GameService::Running {
         bool loaded = version == 0, unreadable = false;
         try {
             if (!loaded)
-                unreadable = !(loaded = Store->Transaction(
-                                   [&](StoreSession& s) { return SavedEconomy::Load(s, version, economy, error); }));
+                unreadable = !(loaded = Store->Transaction([&](StoreSession& s) {
+                    return SavedEconomy::Load(s, version, economy, error);
+                }));
         } catch (const std::exception& e) {
             error = e.what();  // the database's trouble: the next request tries again
         }
@@ -137,8 +138,8 @@ struct GameService::Running {
         if (version > LiveVersion) {
             LiveVersion = version;
             LiveEconomy = std::make_shared<const EconomySettings>(economy);
-            LiveHandler = std::make_shared<ServiceHandler>(*Store, economy, Settings.MaxBodyBytes, Settings.Clock,
-                                                           Watch.get(), version);
+            LiveHandler = std::make_shared<ServiceHandler>(*Store, economy, Settings.MaxBodyBytes,
+                                                           Settings.Clock, Watch.get(), version);
         }
         return true;
     }
@@ -212,7 +213,7 @@ struct GameService::Running {
         server.set_payload_max_length(Settings.MaxBodyBytes);
         server.Post(".*", [r](const httplib::Request& req, httplib::Response& res) {
             auto start = std::chrono::steady_clock::now();
-            ServiceRequest request{req.path, HeaderValues(req, "sign-code"), HeaderValues(req, "sign-count"),
+            ServiceRequest request{req.path, HeaderValues(req, "sign-code"),  HeaderValues(req, "sign-count"),
                                    req.body, HeaderValues(req, "request-id"), req.remote_addr};
             ServiceAnswer answer = r->Answer(request);
             res.status = answer.Status;

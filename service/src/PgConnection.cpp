@@ -69,7 +69,7 @@ bool PgConnection::IsUsable() const {
 void PgConnection::Send(const char* sql, std::initializer_list<SqlValue> params, bool rows) {
     auto it = _prepared.find(std::string_view(sql));
     if (it == _prepared.end()) {
-        std::string name = "s";  // (built in two steps: g++ 12 warns falsely on "s" + std::string)
+        std::string name = "s";            // (built in two steps: g++ 12 warns falsely on "s" + std::string)
         name += std::to_string(_names++);  // (never reused, also after a failed preparation)
         if (PQsendPrepare(_conn, name.c_str(), sql, int(params.size()), nullptr) != 1)
             throw StoreError("PostgreSQL prepare failed: " + OneLine(PQerrorMessage(_conn)) + " in: " + sql);
@@ -92,8 +92,8 @@ void PgConnection::Send(const char* sql, std::initializer_list<SqlValue> params,
         values.push_back(value.Kind == SqlValue::Null ? nullptr : texts[index].c_str());
         ++index;
     }
-    if (PQsendQueryPrepared(_conn, it->second.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0) !=
-        1)
+    if (PQsendQueryPrepared(_conn, it->second.c_str(), int(values.size()), values.data(), nullptr, nullptr,
+                            0) != 1)
         throw StoreError("PostgreSQL statement failed: " + OneLine(PQerrorMessage(_conn)) + " in: " + sql);
     _sent.push_back(Sent{sql, false, rows});
 }
@@ -135,7 +135,8 @@ std::vector<SqlRows> PgConnection::Collect() {
         const Sent& what = sent[next++];
         if (status == PGRES_PIPELINE_ABORTED) {
             if (what.Prepare) _prepared.erase(std::string(what.Sql));  // never prepared
-            fail(StoreError(std::string("PostgreSQL statement not run after an earlier failure: ") + what.Sql));
+            fail(StoreError(std::string("PostgreSQL statement not run after an earlier failure: ") +
+                            what.Sql));
             if (what.Rows) out.emplace_back();
             continue;
         }
@@ -143,7 +144,8 @@ std::vector<SqlRows> PgConnection::Collect() {
             const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
             if (what.Prepare) _prepared.erase(std::string(what.Sql));
             fail(StoreError(std::string("PostgreSQL ") + (what.Prepare ? "prepare" : "statement") +
-                                " failed: " + OneLine(Reason(result.get(), _conn).c_str()) + " in: " + what.Sql,
+                                " failed: " + OneLine(Reason(result.get(), _conn).c_str()) +
+                                " in: " + what.Sql,
                             IsRetryable(state)));
             if (what.Rows) out.emplace_back();
             continue;

@@ -25,8 +25,8 @@ bool PostgresStore::Open(const std::string& database, int64_t now, std::string& 
         _seed = meta.Seed;
         _openedAt = meta.OpenedAt;
         if (_asked == 0) {
-            SqlRows room = lease.Connection->Query(
-                "SELECT current_setting('max_connections')::int - current_setting('superuser_reserved_connections')::int");
+            SqlRows room = lease.Connection->Query("SELECT current_setting('max_connections')::int - "
+                                                   "current_setting('superuser_reserved_connections')::int");
             int fits = room.Empty() ? 8 : int(room.Int(0, 0)) / 4;
             std::lock_guard<std::mutex> lock(_mutex);
             _limit = std::max(2, std::min(_workers, fits));

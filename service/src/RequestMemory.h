@@ -45,7 +45,8 @@ public:
     // The player's memory, read (and its row locked) inside the request's transaction.
     static RequestMemory Load(SqlConnection& sql, int64_t playerId, int keep, int64_t seconds, int64_t now);
     // The same from its stored text, read with the player's row (StoreSession::FindPlayer).
-    static RequestMemory Read(std::string_view text, int64_t playerId, int keep, int64_t seconds, int64_t now);
+    static RequestMemory Read(std::string_view text, int64_t playerId, int keep, int64_t seconds,
+                              int64_t now);
 
     // The first answer to this request-id, unless it is older than the memory reaches.
     std::optional<Recalled> Recall(std::string_view requestId, std::string_view endpoint,

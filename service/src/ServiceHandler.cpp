@@ -199,7 +199,8 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
     } catch (const EconomyMoved&) {
         // Nothing was done (the transaction rolled back): the caller answers it again with the
         // economy now saved.
-        ServiceAnswer moved = refuse(500, StorageFailed, "the service could not store the request; try again");
+        ServiceAnswer moved =
+            refuse(500, StorageFailed, "the service could not store the request; try again");
         moved.EconomyMoved = true;
         return moved;
     } catch (const std::exception& e) {
@@ -243,11 +244,10 @@ std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSes
 bool ServiceHandler::Recall(Context& c, StoreSession& s, int64_t playerId, Json& answer) {
     if (!c.Remembered || c.RequestId.empty()) return false;
     auto text = s.RememberedAnswers(playerId);
-    RequestMemory memory =
-        text ? RequestMemory::Read(*text, playerId, _settings.RememberedRequests, _settings.RememberedRequestSeconds,
-                                   c.Now)
-             : RequestMemory::Load(s.Connection(), playerId, _settings.RememberedRequests,
-                                   _settings.RememberedRequestSeconds, c.Now);
+    RequestMemory memory = text ? RequestMemory::Read(*text, playerId, _settings.RememberedRequests,
+                                                      _settings.RememberedRequestSeconds, c.Now)
+                                : RequestMemory::Load(s.Connection(), playerId, _settings.RememberedRequests,
+                                                      _settings.RememberedRequestSeconds, c.Now);
     if (auto recalled = memory.Recall(c.RequestId, c.Endpoint, c.RawBody)) {
         answer = recalled->SameBody
                      ? std::move(recalled->Answer)

@@ -70,7 +70,8 @@ public:
     // saved (read with the player's row, so it costs no round trip) is rolled back and answered
     // with EconomyMoved, for the caller to answer it again with that version. -1: no check.
     ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                   std::function<int64_t()> clock, Oversight* oversight = nullptr, int64_t economyVersion = -1);
+                   std::function<int64_t()> clock, Oversight* oversight = nullptr,
+                   int64_t economyVersion = -1);
 
     ServiceAnswer Handle(const ServiceRequest& request);
 

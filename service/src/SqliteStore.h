@@ -46,7 +46,7 @@ private:
     // One request's transaction waiting for, or in, a group.
     struct Member {
         const std::function<void(StoreSession&)>* Work = nullptr;
-        std::exception_ptr Failure;                   // set: answered with this
+        std::exception_ptr Failure;                      // set: answered with this
         std::vector<std::function<void()>> AfterCommit;  // its own, run on its own thread
         bool Done = false;
     };

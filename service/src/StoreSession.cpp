@@ -104,45 +104,43 @@ void StoreSession::ResetProgress(int64_t playerId) {
     _sql.Exec("DELETE FROM offers WHERE player_id = $1", {playerId});
 }
 
+// The change of the player's row a report makes; $1 the player, then the Report's fields in order.
+#define SM_REPORT_UPDATE                                                                                     \
+    "UPDATE players SET balance = balance + $2, earned = earned + $2, triples = triples + $3,"               \
+    " levels = levels + $4, triples_due = $5, levels_due = $6,"                                              \
+    " play_seconds = play_seconds + CASE WHEN $7 - last_report BETWEEN 0 AND $8"                             \
+    "   THEN $7 - last_report ELSE 0 END,"                                                                   \
+    " play_triples = play_triples + CASE WHEN $7 - last_report BETWEEN 0 AND $8 THEN $3 ELSE 0 END,"         \
+    " play_levels = play_levels + CASE WHEN $7 - last_report BETWEEN 0 AND $8 THEN $4 ELSE 0 END,"           \
+    " last_report = $7 WHERE id = $1"
+// Today's figures, numbered as in the update, $9 the day.
+#define SM_REPORT_DAILY                                                                                      \
+    "INSERT INTO daily (player_id, day, levels, triples, gold) VALUES ($1, $9, $4, $3, $2)"                  \
+    " ON CONFLICT (player_id, day) DO UPDATE SET levels = daily.levels + $4,"                                \
+    " triples = daily.triples + $3, gold = daily.gold + $2"
+// Today's figures on their own.
+#define SM_DAILY                                                                                             \
+    "INSERT INTO daily (player_id, day, levels, triples, gold) VALUES ($1, $2, $3, $4, $5)"                  \
+    " ON CONFLICT (player_id, day) DO UPDATE SET levels = daily.levels + $3,"                                \
+    " triples = daily.triples + $4, gold = daily.gold + $5"
+// The answers remembered; $1 the player, $n their text (after a report's parameters when written
+// with it).
+#define SM_KEEP_ANSWERS(n)                                                                                   \
+    "INSERT INTO request_memory (player_id, answers) VALUES ($1, $" n ")"                                    \
+    " ON CONFLICT (player_id) DO UPDATE SET answers = $" n
+
 void StoreSession::Credit(int64_t playerId, int64_t day, int64_t cents, int64_t triples, int64_t levels) {
     Flush();
     _sql.Exec("UPDATE players SET balance = balance + $1, earned = earned + $1, triples = triples + $2,"
               " levels = levels + $3 WHERE id = $4",
               {cents, triples, levels, playerId});
-    _sql.Exec("INSERT INTO daily (player_id, day, levels, triples, gold) VALUES ($1, $2, $3, $4, $5)"
-              " ON CONFLICT (player_id, day) DO UPDATE SET levels = daily.levels + $3,"
-              " triples = daily.triples + $4, gold = daily.gold + $5",
-              {playerId, day, levels, triples, cents});
+    _sql.Exec(SM_DAILY, {playerId, day, levels, triples, cents});
 }
 
 void StoreSession::CreditReport(int64_t playerId, int64_t day, const Report& report) {
     Flush();
     _pending = PendingReport{playerId, day, report};
 }
-
-// The change of the player's row a report makes; $1 the player, then the Report's fields in order.
-#define SM_REPORT_UPDATE                                                                                  \
-    "UPDATE players SET balance = balance + $2, earned = earned + $2, triples = triples + $3,"            \
-    " levels = levels + $4, triples_due = $5, levels_due = $6,"                                           \
-    " play_seconds = play_seconds + CASE WHEN $7 - last_report BETWEEN 0 AND $8"                          \
-    "   THEN $7 - last_report ELSE 0 END,"                                                                \
-    " play_triples = play_triples + CASE WHEN $7 - last_report BETWEEN 0 AND $8 THEN $3 ELSE 0 END,"      \
-    " play_levels = play_levels + CASE WHEN $7 - last_report BETWEEN 0 AND $8 THEN $4 ELSE 0 END,"        \
-    " last_report = $7 WHERE id = $1"
-// Today's figures, numbered as in the update, $9 the day.
-#define SM_REPORT_DAILY                                                                                   \
-    "INSERT INTO daily (player_id, day, levels, triples, gold) VALUES ($1, $9, $4, $3, $2)"               \
-    " ON CONFLICT (player_id, day) DO UPDATE SET levels = daily.levels + $4,"                             \
-    " triples = daily.triples + $3, gold = daily.gold + $2"
-// The same on its own.
-#define SM_DAILY                                                                                          \
-    "INSERT INTO daily (player_id, day, levels, triples, gold) VALUES ($1, $2, $3, $4, $5)"               \
-    " ON CONFLICT (player_id, day) DO UPDATE SET levels = daily.levels + $3,"                             \
-    " triples = daily.triples + $4, gold = daily.gold + $5"
-// The answers remembered; $10 their text (after the report's parameters when written with it).
-#define SM_KEEP_ANSWERS(n)                                                                                \
-    "INSERT INTO request_memory (player_id, answers) VALUES ($1, $" n ")"                                  \
-    " ON CONFLICT (player_id) DO UPDATE SET answers = $" n
 
 void StoreSession::Flush(const std::string* answers) {
     if (!_pending) {
@@ -156,13 +154,14 @@ void StoreSession::Flush(const std::string* answers) {
     if (answers && _sql.WritesInCommonTableExpressions()) {
         // One statement for the whole write of a report.
         if (today)
-            _sql.Exec("WITH credited AS (" SM_REPORT_UPDATE "), today AS (" SM_REPORT_DAILY ") " SM_KEEP_ANSWERS("10"),
-                      {p.PlayerId, r.Cents, r.Triples, r.Levels, r.TriplesDue, r.LevelsDue, r.Now, r.PlayGapSeconds,
-                       p.Day, *answers});
+            _sql.Exec("WITH credited AS (" SM_REPORT_UPDATE "), today AS (" SM_REPORT_DAILY
+                      ") " SM_KEEP_ANSWERS("10"),
+                      {p.PlayerId, r.Cents, r.Triples, r.Levels, r.TriplesDue, r.LevelsDue, r.Now,
+                       r.PlayGapSeconds, p.Day, *answers});
         else
             _sql.Exec("WITH credited AS (" SM_REPORT_UPDATE ") " SM_KEEP_ANSWERS("9"),
-                      {p.PlayerId, r.Cents, r.Triples, r.Levels, r.TriplesDue, r.LevelsDue, r.Now, r.PlayGapSeconds,
-                       *answers});
+                      {p.PlayerId, r.Cents, r.Triples, r.Levels, r.TriplesDue, r.LevelsDue, r.Now,
+                       r.PlayGapSeconds, *answers});
         return;
     }
     _sql.Exec(SM_REPORT_UPDATE,

@@ -54,7 +54,8 @@ protected:
     struct Outcome {
         bool Succeeded = false, CommittedWhenAnswered = false;
     };
-    std::vector<Outcome> Group(int members, int planted, const std::function<void(service::StoreSession&)>& plant) {
+    std::vector<Outcome> Group(int members, int planted,
+                               const std::function<void(service::StoreSession&)>& plant) {
         std::vector<Outcome> outcomes(static_cast<size_t>(members));
         std::atomic<bool> holding{false};
         std::thread first([&] {

@@ -41,7 +41,8 @@ TEST_F(PipelineTest, AFailureSentAheadIsReportedByTheNextWaitAndTheConnectionGoe
         const char* Named;      // what the error names
     };
     const Case cases[] = {
-        {"a value the table refuses", "INSERT INTO pipe VALUES (3, NULL)", false, false, "pipe VALUES (3, NULL)"},
+        {"a value the table refuses", "INSERT INTO pipe VALUES (3, NULL)", false, false,
+         "pipe VALUES (3, NULL)"},
         {"a key another row holds", "INSERT INTO pipe VALUES (1, 5)", false, true, "pipe VALUES (1, 5)"},
         {"a statement that does not prepare", "INSERT INTO nowhere VALUES (1)", false, false, "nowhere"},
         {"a constraint checked at the commit", "INSERT INTO pipe_ref VALUES (99)", true, false, "COMMIT"},
@@ -111,8 +112,9 @@ TEST_F(SmallPoolTest, WorkersWaitForTheOneConnection) {
             for (int r = 0; r < Reports; ++r) {
                 auto headers = GameHeaders();
                 headers.emplace("request-id", "pool-" + std::to_string(i) + "-" + std::to_string(r));
-                auto result = http.Post("/goods/inter/shelves/level/report", headers,
-                                        With(Common(uuids[size_t(i)]), {{"req-val", 1}}).dump(), "application/json");
+                auto result =
+                    http.Post("/goods/inter/shelves/level/report", headers,
+                              With(Common(uuids[size_t(i)]), {{"req-val", 1}}).dump(), "application/json");
                 if (result && Json::parse(result->body, nullptr, false).value("bizCode", "") == "SUC-CODE")
                     ++succeeded[size_t(i)];
             }
@@ -122,8 +124,9 @@ TEST_F(SmallPoolTest, WorkersWaitForTheOneConnection) {
         thread.join();
     for (int i = 0; i < Clients; ++i) {
         EXPECT_EQ(succeeded[size_t(i)], Reports) << i;
-        EXPECT_EQ(Post("/inter/shelves/encourage/listing", Common(uuids[size_t(i)])).Body["bizResp"]["compGate"],
-                  Reports);
+        EXPECT_EQ(
+            Post("/inter/shelves/encourage/listing", Common(uuids[size_t(i)])).Body["bizResp"]["compGate"],
+            Reports);
     }
 }
 
