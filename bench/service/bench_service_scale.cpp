@@ -234,6 +234,11 @@ public:
             setups.push_back({"SQLite, 1 process", false, 1, {}});
             setups.push_back({"SQLite, 3 processes", false, 3, {}});
         }
+        if (!_s.OnlySetups.empty())
+            std::erase_if(setups, [&](const Setup& setup) {
+                return std::none_of(_s.OnlySetups.begin(), _s.OnlySetups.end(),
+                                    [&](const std::string& name) { return setup.Name == name; });
+            });
         // figures[label][setup] per round; ceilings[name] per round; ratios[name] per round.
         std::map<std::string, std::map<std::string, std::vector<Figure>>> figures;
         std::map<std::string, std::vector<double>> ceilings, ratios;
@@ -341,12 +346,13 @@ private:
 void Usage(std::FILE* out) {
     std::fputs("usage: bench_service_scale [--service PROGRAM[=LABEL]]... [--rounds N] [--seconds S]\n"
                "                           [--connections N] [--players N] [--rate R] [--mix reports|game]\n"
-               "                           [--only sqlite|postgres] [--service-args 'ARG ...']\n"
+               "                           [--only sqlite|postgres] [--service-args 'ARG ...'] [--figure NAME]...\n"
                "  the service programs (default: this build's) on PostgreSQL (1 process, 1 with 48 threads,\n"
                "  3 processes) and SQLite (1 and 3 processes) under N connections (64) for S seconds (10)\n"
                "  each, beside pgbench's and SQLite's own ceilings, in N rounds (3) taken turn about;\n"
                "  --rate R sends R requests a second in all (open loop) instead of as fast as answered;\n"
-               "  --service-args gives every service process these arguments too.\n"
+               "  --service-args gives every service process these arguments too; --figure takes only the\n"
+        "  figures named (\"PostgreSQL, 1 process\", ...).\n"
                "  Starts its own PostgreSQL server in the temporary folder and removes it at the end.\n",
                out);
 }
@@ -384,6 +390,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--mix") {
             std::string mix = next();
             settings.Mix = mix == "game" ? LoadDriver::Mix::Game : LoadDriver::Mix::Reports;
+        } else if (arg == "--figure") {
+            settings.OnlySetups.push_back(next());
         } else if (arg == "--service-args") {
             std::string words = next();
             for (size_t at = 0; at < words.size();) {
