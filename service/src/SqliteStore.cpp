@@ -9,7 +9,12 @@
 
 namespace service {
 
+SqliteStore::~SqliteStore() {
+    StopCheckpoints();
+}
+
 bool SqliteStore::Open(const std::string& database, int64_t now, std::string& error) {
+    StopCheckpoints();
     std::lock_guard<std::mutex> lock(_mutex);
     _sql.reset();
     try {
@@ -18,12 +23,55 @@ bool SqliteStore::Open(const std::string& database, int64_t now, std::string& er
         _seed = meta.Seed;
         _openedAt = meta.OpenedAt;
         _sql = std::move(sql);
+        if (_sql->HasLog()) StartCheckpoints(database);
         return true;
     } catch (const StoreError& e) {
         error = e.what();
         if (error.rfind("cannot open", 0) != 0) error = "cannot use " + database + ": " + error;
         return false;
     }
+}
+
+// (called with the connection's lock held)
+void SqliteStore::StartCheckpoints(const std::string& database) {
+    _checkpointer = std::make_unique<SqliteConnection>(database);
+    _checkpointStop = _checkpointDue = false;
+    _sql->WatchLog(
+        [this](int pages) {
+            if (pages < CheckpointPages) return;
+            std::lock_guard<std::mutex> lock(_checkpointMutex);
+            if (_checkpointDue) return;
+            _checkpointDue = true;
+            _checkpointWake.notify_one();
+        },
+        BackstopPages);
+    _checkpoints = std::thread([this] {
+        std::unique_lock<std::mutex> lock(_checkpointMutex);
+        for (;;) {
+            _checkpointWake.wait(lock, [this] { return _checkpointDue || _checkpointStop; });
+            if (_checkpointStop) return;
+            _checkpointDue = false;
+            lock.unlock();
+            try {
+                _checkpointer->Checkpoint();
+            } catch (const StoreError& e) {
+                // The next commit asks again; the log only grows meanwhile.
+                std::fprintf(stderr, "shelfmatch-service: copying the log into the file failed: %s\n",
+                             e.what());
+            }
+            lock.lock();
+        }
+    });
+}
+
+void SqliteStore::StopCheckpoints() {
+    {
+        std::lock_guard<std::mutex> lock(_checkpointMutex);
+        _checkpointStop = true;
+    }
+    _checkpointWake.notify_one();
+    if (_checkpoints.joinable()) _checkpoints.join();
+    _checkpointer.reset();
 }
 
 bool SqliteStore::Ping(std::string& error) {

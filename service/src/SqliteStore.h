@@ -7,7 +7,9 @@
 // transaction) leaves every request of the group unanswered with success: those that had done
 // nothing wrong are run again in a group of their own, the others get their failure.
 // Each transaction takes the file's write lock at its start (BEGIN IMMEDIATE), so requests never
-// interleave, in one process or several.
+// interleave, in one process or several. The write-ahead log is copied into the file by a
+// thread of its own (a passive checkpoint, which never holds up a commit), so requests do not
+// wait for that copy and its sync (but for its last few pages, now and then).
 #pragma once
 
 #include "service/src/PlayerStore.h"
@@ -19,13 +21,22 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace service {
 
 class SqliteStore : public PlayerStore {
 public:
-    static constexpr size_t MaxGroup = 64;  // requests sharing one transaction at most
+    static constexpr size_t MaxGroup = 64;        // requests sharing one transaction at most
+    static constexpr int CheckpointPages = 1000;  // the log is copied into the file from this size
+    // A commit finishing the copy itself, from this size: while commits follow each other
+    // closely, the copying thread never quite catches up with the log's end, and the log starts
+    // over only once all of it is in the file. What is left for that commit is the short tail.
+    static constexpr int BackstopPages = 2 * CheckpointPages;
+
+    ~SqliteStore() override;
 
     bool Open(const std::string& database, int64_t now, std::string& error) override;
     bool Ping(std::string& error) override;
@@ -52,6 +63,8 @@ private:
     };
     // Runs `group` as one transaction (again after a conflict or a failure of the whole).
     void RunGroup(const std::vector<Member*>& group);
+    void StartCheckpoints(const std::string& database);
+    void StopCheckpoints();
 
     mutable std::mutex _mutex;  // the connection
     std::unique_ptr<SqliteConnection> _sql;
@@ -61,6 +74,12 @@ private:
     std::deque<Member*> _waiting;
     bool _leading = false;  // a group is being run
     Groups _committed;      // under _queueMutex
+
+    std::unique_ptr<SqliteConnection> _checkpointer;  // its thread's own connection
+    std::thread _checkpoints;
+    std::mutex _checkpointMutex;
+    std::condition_variable _checkpointWake;
+    bool _checkpointDue = false, _checkpointStop = false;
 };
 
 }  // namespace service

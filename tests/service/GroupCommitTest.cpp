@@ -143,5 +143,18 @@ TEST_F(GroupCommitTest, AFailedMemberLeavesNothingAndTakesNothingOfTheOthers) {
     }
 }
 
+TEST_F(GroupCommitTest, TheLogIsCopiedIntoTheFileWhileCommitsGoOn) {
+    // About 14,000 pages of writes, one commit after another: left alone, the log would hold them all.
+    const std::string blob(16 * 1024, 'x');
+    for (int i = 0; i < 3000; ++i)
+        store.Transaction([&](service::StoreSession& s) {
+            s.Sql().Exec("INSERT INTO marks (id) VALUES ($1)", {int64_t(1000 + i)});
+            s.Sql().Exec("UPDATE counter SET n = length($1) + $2", {blob, int64_t(i)});
+        });
+    const auto log = std::filesystem::file_size(path + "-wal");
+    EXPECT_LT(log, 6000u * 4096) << "the log was not copied into the file as it grew";
+    EXPECT_EQ(ReadBack("SELECT count(*) FROM marks"), 3000);
+}
+
 }  // namespace
 }  // namespace servicetest

@@ -375,5 +375,24 @@ TEST_P(PayoutTest, SettingsSavedByOneProcessAreTheNextAnswerOfAnother) {
     EXPECT_EQ(other.Wait(), 0);
 }
 
+TEST_P(PayoutTest, ASavedVersionThatDoesNotReadLeavesTheSettingsInEffect) {
+    std::string uuid = Register();
+    auto config = [&] {
+        return Post("/inter/app/self/data", With(Common(uuid), {{"req-ara", nullptr}})).Body;
+    };
+    ASSERT_EQ(config()["VCount"], 10);
+    // A version whose stored text no longer reads (damaged by hand, or by a later build).
+    {
+        auto sql = Direct();
+        sql->Exec("UPDATE meta SET value = 1 WHERE key = 'economy'");
+        sql->Exec(
+            "INSERT INTO economy (version, settings, made, actor) VALUES (1, 'not settings', 0, 'ada')");
+    }
+    // Every request meets it, and every one is answered with the settings in effect, not refused.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(config()["VCount"], 10);
+    EXPECT_EQ(PassLevel(uuid, 2).empty(), false);
+}
+
 }  // namespace
 }  // namespace servicetest
