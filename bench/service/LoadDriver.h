@@ -6,6 +6,8 @@
 // their outcome code.
 #pragma once
 
+#include "tests/service/MixedTraffic.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -126,37 +128,19 @@ private:
     // One request of the chosen mix, whole, with its own sign-code and request-id.
     void Compose(Conn& c, std::mt19937_64& rng, int thread) {
         const std::string& uuid = _uuids[rng() % _uuids.size()];
-        std::string endpoint = "/inter/shelves/level/report", extra;
+        std::string endpoint = "/inter/shelves/level/report", body;
         c.Expect.clear();
         if (_mix == Mix::Reports) {
-            extra = ",\"req-val\":" + std::to_string(rng() % 12);
+            body = "{\"ver-code\":\"100\",\"squ-uuid\":\"" + uuid +
+                   "\",\"req-val\":" + std::to_string(rng() % 12) + "}";
         } else {
-            int pick = int(rng() % 100);
-            if (pick < 40) {
-                extra = ",\"req-val\":" + std::to_string(rng() % 12);
-            } else if (pick < 55) {
-                endpoint = "/inter/shelves/hc/claim";
-                extra = ",\"req-val\":" + std::to_string(rng() % 4);
-            } else if (pick < 67) {
-                endpoint = "/inter/shelves/encourage/sshow";
-            } else if (pick < 79) {
-                endpoint = "/inter/shelves/encourage/sdraw";
-                extra = ",\"req-val\":" + std::to_string(rng() % 3) +
-                        ",\"der-type\":" + std::to_string(rng() % 2);
-                c.Expect = "ERR-CLAIM";
-            } else if (pick < 87) {
-                endpoint = "/inter/shelves/encourage/mkaction";
-                extra = ",\"req-val\":3,\"channel\":0,\"email\":\"load@example.org\"";
-                c.Expect = "ERR-GOLD";
-            } else if (pick < 93) {
-                endpoint = "/inter/shelves/encourage/listing";
-            } else if (pick < 97) {
-                endpoint = "/inter/shelves/rod/topn";
-            } else {
-                endpoint = "/inter/shelves/pop/list";
-            }
+            auto request = servicetest::MixedTraffic::PickGameRequest(rng);
+            endpoint = request.Endpoint;
+            c.Expect = request.Refusal;
+            request.Members["ver-code"] = "100";
+            request.Members["squ-uuid"] = uuid;
+            body = request.Members.dump();
         }
-        std::string body = "{\"ver-code\":\"100\",\"squ-uuid\":\"" + uuid + "\"" + extra + "}";
         char id[64];
         std::snprintf(id, sizeof id, "%d-%llu-%016llx", thread, static_cast<unsigned long long>(++c.Number),
                       static_cast<unsigned long long>(rng()));
