@@ -78,7 +78,10 @@ public:
 
 private:
     int64_t CountToday(SqlConnection& sql, const char* kind, std::string_view key, int64_t day, int64_t add);
+    // Pays payout `id` once it is approved (nothing when someone paid it already).
     void Pay(StoreSession& s, int64_t id, int64_t now);
+    // Hands the payout to the provider and notes it in the audit trail.
+    void HandOver(StoreSession& s, const PayoutOrder& order, int64_t playerId);
 
     PlayerStore& _store;
     std::unique_ptr<PayoutProvider> _provider;
