@@ -54,8 +54,11 @@ public:
     // an account), or the game's mix of every endpoint.
     enum class Mix { Reports, Game };
 
-    LoadDriver(std::vector<int> ports, std::vector<std::string> uuids, Mix mix)
-        : _ports(std::move(ports)), _uuids(std::move(uuids)), _mix(mix) {}
+    // `signCounts[i]`: the install player `uuids[i]` registered from. Each connection comes from a
+    // loopback address of its own (127.0.0.2 and on), as players do from their own networks.
+    LoadDriver(std::vector<int> ports, std::vector<std::string> uuids, std::vector<std::string> signCounts,
+               Mix mix)
+        : _ports(std::move(ports)), _uuids(std::move(uuids)), _signCounts(std::move(signCounts)), _mix(mix) {}
 
     // `connections` spread over the ports, served by `threads` threads; `warmSeconds` of load
     // that is not counted, then `seconds` that are. `rate` requests per second in all, 0 = as
@@ -108,11 +111,15 @@ private:
         uint64_t Number = 0;
     };
 
-    int Connect(int port) {
+    int Connect(int port, int index) {
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) return -1;
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + 1 + uint32_t(index % 250));
+        ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);  // (any port)
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
@@ -127,7 +134,8 @@ private:
 
     // One request of the chosen mix, whole, with its own sign-code and request-id.
     void Compose(Conn& c, std::mt19937_64& rng, int thread) {
-        const std::string& uuid = _uuids[rng() % _uuids.size()];
+        const size_t player = rng() % _uuids.size();
+        const std::string& uuid = _uuids[player];
         std::string endpoint = "/inter/shelves/level/report", body;
         c.Expect.clear();
         if (_mix == Mix::Reports) {
@@ -146,7 +154,7 @@ private:
                       static_cast<unsigned long long>(rng()));
         c.Out = "POST /goods" + endpoint +
                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" + "sign-code: c" + id +
-                "\r\nsign-count: group-01\r\nrequest-id: r" + id +
+                "\r\nsign-count: " + _signCounts[player] + "\r\nrequest-id: r" + id +
                 "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         c.Sent = 0;
     }
@@ -172,7 +180,7 @@ private:
         std::vector<Conn> conns(size_t(last - first));
         const auto gap = ratePerConnection > 0 ? Span(1.0 / ratePerConnection) : Clock::duration(0);
         auto open = [&](Conn& c, size_t index) {
-            c.Fd = Connect(c.Port);
+            c.Fd = Connect(c.Port, first + int(index));
             c.In.clear();
             epoll_event event{};
             event.events = EPOLLIN | EPOLLOUT | EPOLLET;
@@ -278,7 +286,7 @@ private:
     }
 
     std::vector<int> _ports;
-    std::vector<std::string> _uuids;
+    std::vector<std::string> _uuids, _signCounts;
     Mix _mix;
 };
 

@@ -184,12 +184,13 @@ public:
         }
         _ports = ports;
         MixedTraffic registration(ports);
-        if (!registration.RegisterPlayers(_s.Players)) {
+        if (!registration.RegisterPlayers(_s.Players, true)) {
             std::fprintf(stderr, "bench: registration failed for %s\n", setup.Name.c_str());
             _running.clear();
             return std::nullopt;
         }
         if (setup.Name == "replay") Stop();
+        _signCounts = registration.SignCounts();
         return registration.Uuids();
     }
 
@@ -213,7 +214,7 @@ public:
         }
         auto uuids = StartAndRegister(program, setup, database);
         if (!uuids) return std::nullopt;
-        LoadDriver driver(_ports, *uuids, _s.Mix);
+        LoadDriver driver(_ports, *uuids, _signCounts, _s.Mix);
         LoadResult result = driver.Run(_s.Connections, 4, _s.WarmSeconds, _s.Seconds, _s.Rate);
         Stop();
         for (const auto& sample : result.ErrorSamples)
@@ -341,20 +342,22 @@ private:
     std::string _script, _uri;
     std::vector<std::unique_ptr<ServiceProcess>> _running;
     std::vector<int> _ports;
+    std::vector<std::string> _signCounts;
 };
 
 void Usage(std::FILE* out) {
-    std::fputs("usage: bench_service_scale [--service PROGRAM[=LABEL]]... [--rounds N] [--seconds S]\n"
-               "                           [--connections N] [--players N] [--rate R] [--mix reports|game]\n"
-               "                           [--only sqlite|postgres] [--service-args 'ARG ...'] [--figure NAME]...\n"
-               "  the service programs (default: this build's) on PostgreSQL (1 process, 1 with 48 threads,\n"
-               "  3 processes) and SQLite (1 and 3 processes) under N connections (64) for S seconds (10)\n"
-               "  each, beside pgbench's and SQLite's own ceilings, in N rounds (3) taken turn about;\n"
-               "  --rate R sends R requests a second in all (open loop) instead of as fast as answered;\n"
-               "  --service-args gives every service process these arguments too; --figure takes only the\n"
+    std::fputs(
+        "usage: bench_service_scale [--service PROGRAM[=LABEL]]... [--rounds N] [--seconds S]\n"
+        "                           [--connections N] [--players N] [--rate R] [--mix reports|game]\n"
+        "                           [--only sqlite|postgres] [--service-args 'ARG ...'] [--figure NAME]...\n"
+        "  the service programs (default: this build's) on PostgreSQL (1 process, 1 with 48 threads,\n"
+        "  3 processes) and SQLite (1 and 3 processes) under N connections (64) for S seconds (10)\n"
+        "  each, beside pgbench's and SQLite's own ceilings, in N rounds (3) taken turn about;\n"
+        "  --rate R sends R requests a second in all (open loop) instead of as fast as answered;\n"
+        "  --service-args gives every service process these arguments too; --figure takes only the\n"
         "  figures named (\"PostgreSQL, 1 process\", ...).\n"
-               "  Starts its own PostgreSQL server in the temporary folder and removes it at the end.\n",
-               out);
+        "  Starts its own PostgreSQL server in the temporary folder and removes it at the end.\n",
+        out);
 }
 
 }  // namespace

@@ -50,12 +50,15 @@ public:
     // `ports`: thread t sends to ports[t % ports.size()].
     explicit MixedTraffic(std::vector<int> ports) : _ports(std::move(ports)) {}
 
-    // Registers `count` players through the first port; false when one is refused.
-    bool RegisterPlayers(int count) {
+    // Registers `count` players through the first port; false when one is refused. All from one
+    // install (one sign-count), or each from an install of its own, as players' phones are.
+    bool RegisterPlayers(int count, bool ownInstalls = false) {
         httplib::Client client("127.0.0.1", _ports.front());
         for (int i = 0; i < count; ++i) {
             Json body = {{"ver-code", "100"}, {"squ-uuid", "load-device-" + std::to_string(i)}};
-            auto result = client.Post("/goods/inter/app/reg/data", Headers(NextCode(99)), body.dump(), Type);
+            _signCounts.push_back(ownInstalls ? "install-" + std::to_string(i) : SignCount);
+            auto result = client.Post("/goods/inter/app/reg/data", Headers(NextCode(99), _signCounts.back()),
+                                      body.dump(), Type);
             if (!result) return false;
             Json answer = Json::parse(result->body, nullptr, false);
             if (!answer.is_object() || answer.value("bizCode", "") != "SUC-CODE") return false;
@@ -64,6 +67,7 @@ public:
         return true;
     }
     const std::vector<std::string>& Uuids() const { return _uuids; }
+    const std::vector<std::string>& SignCounts() const { return _signCounts; }  // by player, as Uuids
 
     // One request of the game's mix: 40 % level reports, 15 % removal claims, 12 % special-reward
     // offers and 12 % claims, 8 % withdrawals, the rest reads (reward info, ranking, winners).
@@ -150,8 +154,8 @@ private:
     static constexpr const char* Type = "application/json;charset=utf-8";
 
     std::string NextCode(int thread) { return "t" + std::to_string(thread) + "-" + std::to_string(++_codes); }
-    static httplib::Headers Headers(const std::string& code) {
-        return {{"sign-code", code}, {"sign-count", SignCount}};
+    static httplib::Headers Headers(const std::string& code, const std::string& signCount = SignCount) {
+        return {{"sign-code", code}, {"sign-count", signCount}};
     }
 
     void Client(int t, std::chrono::steady_clock::time_point end, TrafficResult& out) {
@@ -172,8 +176,8 @@ private:
             const int triples = request.Triples;
             const std::string& endpoint = request.Endpoint;
             auto sent = std::chrono::steady_clock::now();
-            auto result =
-                client->Post(("/goods" + endpoint).c_str(), Headers(NextCode(t)), body.dump(), Type);
+            auto result = client->Post(("/goods" + endpoint).c_str(), Headers(NextCode(t), _signCounts[p]),
+                                       body.dump(), Type);
             if (!result) {
                 // A killed process: what this request would have stored may or may not be there.
                 ++out.NoAnswer;
@@ -220,7 +224,7 @@ private:
     }
 
     std::vector<int> _ports;
-    std::vector<std::string> _uuids;
+    std::vector<std::string> _uuids, _signCounts;
     std::atomic<uint64_t> _codes{0};
 };
 
