@@ -13,6 +13,11 @@ echo "== configure (ci preset)"
 cmake --preset ci >/dev/null
 echo "== build"
 cmake --build --preset ci -j "$JOBS"
+echo "== browser game (web preset; its libraries come from a cache outside the tree)"
+# Only the game and its site: it takes the ci tree's generated resources, and the browser tests
+# serve it with the ci tree's service.
+cmake --preset web -DSHELFMATCH_HOST_BUILD_DIR="$PWD/build/ci" >/dev/null
+cmake --build --preset web -j "$JOBS"
 echo "== format check"
 ./scripts/check-format.sh
 echo "== tests"

@@ -12,19 +12,27 @@ function(sm_warnings target)
   endif()
 endfunction()
 
+# At the end of configuring, the map of targets the include check reads (cmake/IncludeMap.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/IncludeMap.cmake")
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL sm_write_include_map "${CMAKE_BINARY_DIR}/include-map.txt")
+
 if(SHELFMATCH_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# sm_library(NAME DIRS dir... [DEPS target...] [PRIVATE_DEPS target...])
-# All *.cpp of the folders (not their sub-folders) make the library.
+# sm_library(NAME DIRS dir... [EXCLUDE file...] [DEPS target...] [PRIVATE_DEPS target...])
+# All *.cpp of the folders (not their sub-folders) make the library, but the files named in
+# EXCLUDE (the backends of other platforms).
 function(sm_library name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
   set(srcs "")
   foreach(d IN LISTS A_DIRS)
     file(GLOB s CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${d}/*.cpp")
     list(APPEND srcs ${s})
+  endforeach()
+  foreach(x IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "/${x}$")
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -36,6 +44,7 @@ function(sm_library name)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} INTERFACE ${A_DEPS} ${A_PRIVATE_DEPS})
   endif()
+  set_property(TARGET ${name} PROPERTY SM_DIRS ${A_DIRS})  # the include check's folders of a header-only library
 endfunction()
 
 # sm_test(NAME DIRS dir... LIBS target...): one GoogleTest executable from the *.cpp of the folders.

@@ -2,11 +2,13 @@
 # Installs the Debian packages that are missing, with apt (as root, or through sudo):
 #
 #   scripts/install-deps.sh play   what building and playing the game need (./play.sh)
-#   scripts/install-deps.sh test   that, and what the tests, benchmarks and fuzzers add (./test.sh)
+#   scripts/install-deps.sh web    that, and what the browser game's build adds (./play.sh --web)
+#   scripts/install-deps.sh test   all of that, and what the tests, benchmarks and fuzzers add
+#                                  (./test.sh, which builds the browser game too)
 #
 # To add a package, put it in the list it belongs to: PLAY when the game, its build or the
-# scripts a player runs use it; TEST when only tests, benchmarks, fuzzing or the browser tests do.
-# Nothing is downloaded outside apt.
+# scripts a player runs use it; WEB when only the browser game's build does; TEST when only
+# tests, benchmarks, fuzzing or the browser tests do. Nothing is downloaded outside apt.
 set -euo pipefail
 
 PLAY=(
@@ -19,6 +21,16 @@ PLAY=(
   xdg-utils         # the game opens the store page and files with xdg-open
   xvfb xauth        # a window without a display: xvfb-run ./play.sh
   python3           # the screenshot tours edit the stored record with it
+)
+
+WEB=(
+  # Debian's emscripten; its libraries come from Debian's source packages (apt-get source, so
+  # dpkg-dev), built by scripts/build-web-deps.sh
+  emscripten dpkg-dev
+  fonttools         # the site's fonts cut to the game's characters
+  vorbis-tools      # the sounds as Ogg Vorbis
+  brotli            # the site's files precompressed
+  imagemagick       # the home-screen icons, cut from the loading logo
 )
 
 TEST=(
@@ -37,13 +49,14 @@ if ! command -v npm >/dev/null 2>&1; then TEST+=(npm); fi
 
 case "${1:-}" in
   play) PKGS=("${PLAY[@]}") ;;
-  test) PKGS=("${PLAY[@]}" "${TEST[@]}") ;;
+  web) PKGS=("${PLAY[@]}" "${WEB[@]}") ;;
+  test) PKGS=("${PLAY[@]}" "${WEB[@]}" "${TEST[@]}") ;;
   -h | --help)
     sed -n '2,/^set -e/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
     exit 0
     ;;
   *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|web|test" >&2
     exit 2
     ;;
 esac

@@ -2,7 +2,7 @@
 //   shelfmatch-service --port N --db FILE|postgresql://... [--cert CERT --key KEY] [--economy FILE]
 //                      [--host ADDR] [--threads N] [--db-connections N] [--request-seconds N]
 //                      [--max-connections N] [--verbose]
-//                      [--console [ADDR:]PORT] [--payout-journal FILE]
+//                      [--console [ADDR:]PORT] [--payout-journal FILE] [--web DIR]
 //   shelfmatch-service --print-economy      (writes the default economy settings as JSON)
 //   shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer
 //                                            (the password is read from standard input)
@@ -30,7 +30,7 @@ void Usage(std::FILE* out) {
         "usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
         "                          [--host ADDR] [--threads N] [--db-connections N] [--request-seconds N]\n"
         "                          [--max-connections N] [--verbose]\n"
-        "                          [--console [ADDR:]PORT] [--payout-journal FILE]\n"
+        "                          [--console [ADDR:]PORT] [--payout-journal FILE] [--web DIR]\n"
         "       shelfmatch-service --print-economy\n"
         "       shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer\n"
         "  --port N         port to listen on (0 = any free port, printed at start)\n"
@@ -48,6 +48,7 @@ void Usage(std::FILE* out) {
         "  --verbose        one line per request on stderr\n"
         "  --console [ADDR:]PORT  the operator console on its own listener (default address 127.0.0.1)\n"
         "  --payout-journal FILE  every payout as one JSON line (default: beside a SQLite file)\n"
+        "  --web DIR        also serve the browser game built into DIR (build/web/site)\n"
         "  operator add     makes a console operator; the password is read from standard input\n",
         out);
 }
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
                              file ? error.c_str() : "cannot be read");
                 return 2;
             }
+        } else if (arg == "--web") {
+            options.WebDir = value();
         } else if (arg == "--verbose") {
             options.Verbose = true;
         } else if (arg == "--print-economy") {
@@ -242,6 +245,10 @@ int main(int argc, char** argv) {
     std::printf("shelfmatch-service: listening on %s://%s:%d (database %s)\n",
                 options.CertPath.empty() ? "http" : "https", options.Host.c_str(), gameService.Port(),
                 service::PlayerStore::Redacted(options.DbPath).c_str());
+    if (!options.WebDir.empty())
+        std::printf("shelfmatch-service: the browser game at %s://%s:%d/ (from %s)\n",
+                    options.CertPath.empty() ? "http" : "https", options.Host.c_str(), gameService.Port(),
+                    options.WebDir.c_str());
     if (gameService.ConsolePort() > 0)
         std::printf("shelfmatch-service: operator console on %s://%s:%d\n",
                     options.CertPath.empty() ? "http" : "https", options.ConsoleHost.c_str(),

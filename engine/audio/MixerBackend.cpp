@@ -7,6 +7,10 @@ namespace engine {
 namespace {
 constexpr int FirstChannelCount = 32;
 constexpr int MaxChannelCount = 1024;
+// Sounds at least this long are streamed from their file rather than decoded whole: decoding
+// half a minute of Ogg Vorbis held a phone's start-up for a tenth of a second, and its five
+// megabytes of samples are never needed at once.
+constexpr double StreamedSeconds = 10;
 }  // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::Open(std::string& error) {
@@ -30,12 +34,19 @@ std::unique_ptr<MixerBackend> MixerBackend::Open(std::string& error) {
 }
 
 MixerBackend::~MixerBackend() {
+    Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 std::shared_ptr<AudioClip> MixerBackend::Load(const std::filesystem::path& file, std::string& error) {
+    if (Mix_Music* music = Mix_LoadMUS(file.string().c_str())) {
+        const double seconds = Mix_MusicDuration(music);
+        if (seconds >= StreamedSeconds)
+            return std::make_shared<AudioClip>(file.filename().string(), seconds, nullptr, music);
+        Mix_FreeMusic(music);
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
     if (!chunk) {
         error = Mix_GetError();
@@ -47,6 +58,11 @@ std::shared_ptr<AudioClip> MixerBackend::Load(const std::filesystem::path& file,
 }
 
 AudioBackend::VoiceId MixerBackend::Start(const AudioClip& clip, bool loop) {
+    if (clip.Music()) {
+        if (Mix_PlayMusic(clip.Music(), loop ? -1 : 1) != 0) return 0;
+        _musicVoice = _next++;  // a music voice that played before now reads as ended
+        return _musicVoice;
+    }
     if (!clip.Chunk()) return 0;
     DropFinished();
     int channel = Mix_PlayChannel(-1, clip.Chunk(), loop ? -1 : 0);
@@ -70,14 +86,25 @@ int MixerBackend::ChannelOf(VoiceId voice) const {
 }
 
 void MixerBackend::Pause(VoiceId voice) {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Pause(ch);
+    if (voice != 0 && voice == _musicVoice)
+        Mix_PauseMusic();
+    else if (int ch = ChannelOf(voice); ch >= 0)
+        Mix_Pause(ch);
 }
 
 void MixerBackend::Resume(VoiceId voice) {
-    if (int ch = ChannelOf(voice); ch >= 0) Mix_Resume(ch);
+    if (voice != 0 && voice == _musicVoice)
+        Mix_ResumeMusic();
+    else if (int ch = ChannelOf(voice); ch >= 0)
+        Mix_Resume(ch);
 }
 
 void MixerBackend::Stop(VoiceId voice) {
+    if (voice != 0 && voice == _musicVoice) {
+        Mix_HaltMusic();
+        _musicVoice = 0;
+        return;
+    }
     if (int ch = ChannelOf(voice); ch >= 0) {
         Mix_HaltChannel(ch);
         _owner[static_cast<std::size_t>(ch)] = 0;
@@ -86,11 +113,13 @@ void MixerBackend::Stop(VoiceId voice) {
 }
 
 bool MixerBackend::IsSounding(VoiceId voice) const {
+    if (voice != 0 && voice == _musicVoice) return Mix_PlayingMusic() != 0;
     int ch = ChannelOf(voice);
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
 
 bool MixerBackend::IsPaused(VoiceId voice) const {
+    if (voice != 0 && voice == _musicVoice) return Mix_PlayingMusic() != 0 && Mix_PausedMusic() != 0;
     int ch = ChannelOf(voice);
     return ch >= 0 && Mix_Playing(ch) != 0 && Mix_Paused(ch) != 0;
 }

@@ -1,5 +1,7 @@
 // Sound output through SDL_mixer on the machine's audio device: one mixer channel per voice,
-// more channels allocated when every one is busy.
+// more channels allocated when every one is busy. A long sound (the background music) is not
+// decoded whole but read from its file as it plays, as the mixer's one music stream: starting
+// another long one ends it.
 #pragma once
 
 #include "engine/audio/AudioBackend.h"
@@ -34,6 +36,7 @@ private:
     // voice, and the old voice must then read as ended.
     std::vector<VoiceId> _owner;
     std::unordered_map<VoiceId, int> _voices;
+    VoiceId _musicVoice = 0;  // the voice that last started the music stream
     VoiceId _next = 1;
     double _bytesPerSecond = 0;
 };

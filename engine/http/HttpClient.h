@@ -1,5 +1,7 @@
-// HTTP(S) client on libcurl: exchanges run on one worker thread (many at once), and every
-// completion is posted to the main thread's queue, so game code sees it between frames.
+// HTTP(S) client: exchanges run in the background (many at once) and every completion is posted
+// to the main thread's queue, so game code sees it between frames. One backend per platform,
+// chosen by the build: libcurl on a worker thread (CurlHttpClient.cpp) on the desktop, the
+// browser's fetch on the page's one thread (FetchHttpClient.cpp) in the browser game.
 #pragma once
 
 #include "engine/http/HttpRequest.h"
@@ -7,10 +9,7 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace engine {
 
@@ -31,17 +30,13 @@ public:
 
     // PEM file of the authorities trusted for HTTPS peers; empty = the system store.
     // Certificates are always verified; this only widens whom we trust (a private service).
+    // (The browser verifies with its own store and ignores it.)
     void SetCaFile(std::string path);
     std::string CaFile() const;
 
 private:
-    struct Transfer;
-    struct Shared;
-
-    void Run();
-
-    std::shared_ptr<Shared> _shared;
-    std::thread _worker;
+    struct Backend;
+    std::shared_ptr<Backend> _backend;
 };
 
 }  // namespace engine

@@ -19,6 +19,16 @@ struct HttpRequest {
     std::size_t MaxResponseBytes = DefaultMaxResponseBytes;
 
     static constexpr std::size_t DefaultMaxResponseBytes = 1024 * 1024;  // bytes = 1 MiB
+
+    // Why the headers cannot be sent ("" when they can): a header without a name, or with a
+    // line break in it, which would let a value write headers of its own.
+    std::string HeaderProblem() const {
+        for (const auto& [name, value] : Headers)
+            if (name.empty() || name.find_first_of("\r\n") != std::string::npos ||
+                value.find_first_of("\r\n") != std::string::npos)
+                return "header \"" + name + "\" is empty or holds a line break";
+        return {};
+    }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/time/FrameLoop.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -63,6 +64,13 @@ Affine DrawList::ScreenFromWorld() {
 
 Vec2 DrawList::WorldFromScreen(Vec2 screen) {
     return ScreenFromWorld().Inverse().Apply(screen);
+}
+
+Rect DrawList::ScreenRect(const Node& node) {
+    Affine m = ScreenFromWorld() * node.WorldMatrix();
+    Rect r = node.LocalRect();
+    Vec2 a = m.Apply({r.X, r.Y}), b = m.Apply({r.X + r.W, r.Y + r.H});
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)};
 }
 
 void DrawList::Build(Node& root, std::vector<DrawItem>& out) {

@@ -26,6 +26,8 @@ public:
     // Canvas pixels (1080 wide, y down, origin top left) from world units.
     static Affine ScreenFromWorld();
     static Vec2 WorldFromScreen(Vec2 screen);
+    // Canvas pixels covered by a node's layout rectangle.
+    static Rect ScreenRect(const Node& node);
     static void Build(Node& root, std::vector<DrawItem>& out);
     // A hash of everything an item's drawing depends on (graphic, place, colour, content):
     // an item with the same key as last frame draws the same pixels.

@@ -112,6 +112,9 @@ void FontLibrary::CloseAll() {
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);
     _fonts.clear();
+    for (TTF_Font* font : _replaced)
+        TTF_CloseFont(font);
+    _replaced.clear();
     for (auto& probe : _probes) {
         if (probe) TTF_CloseFont(probe);
         probe = nullptr;
@@ -135,6 +138,27 @@ const FontLibrary::FaceFile& FontLibrary::File(FontFace face, bool bold) {
         if (Exists(system)) file.Path = system;
     }
     return file;
+}
+
+void FontLibrary::UseFile(FontFace face, const std::string& path, long index) {
+    if (face >= FontFace::Count) return;
+    const auto i = static_cast<std::size_t>(face);
+    _files[i][0] = FaceFile{path, index, true, false};
+    // Its bold is the regular made bold when it has no file of its own.
+    if (Sources()[i].BoldResource.empty()) _files[i][1] = FaceFile{"", 0, true, false};
+    for (auto it = _fonts.begin(); it != _fonts.end();) {
+        if (std::get<0>(it->first) == face) {
+            if (it->second) _replaced.push_back(it->second);
+            it = _fonts.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (_probes[i]) _replaced.push_back(_probes[i]);
+    _probes[i] = nullptr;
+    _probeTried[i] = false;
+    for (auto it = _provided.begin(); it != _provided.end();)
+        it = (it->first >> 32) == static_cast<std::uint64_t>(face) ? _provided.erase(it) : std::next(it);
 }
 
 std::string FontLibrary::FilePath(FontFace face, bool bold) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -60,6 +61,11 @@ public:
 
     void CloseAll();  // drops every open font (they reopen on demand)
 
+    // From now on the regular weight of `face` comes from face `index` of `path` (a file that
+    // arrived later, like the browser game's whole alphabet of a language). Text drawn from then
+    // on uses it; the fonts opened before stay open for whatever still holds them.
+    void UseFile(FontFace face, const std::string& path, long index = 0);
+
 private:
     struct FaceFile {
         std::string Path;
@@ -73,6 +79,7 @@ private:
     bool _ttfReady = false;
     std::array<std::array<FaceFile, 2>, FontFaceCount> _files;
     std::map<std::tuple<FontFace, int, bool>, TTF_Font*> _fonts;
+    std::vector<TTF_Font*> _replaced;                // opened from a face's earlier file (closed by CloseAll)
     std::array<TTF_Font*, FontFaceCount> _probes{};  // one small instance per face for glyph queries
     std::array<bool, FontFaceCount> _probeTried{};
     std::unordered_map<std::uint64_t, bool> _provided;

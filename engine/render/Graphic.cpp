@@ -2,9 +2,11 @@
 
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "engine/time/Time.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -298,9 +300,10 @@ struct TurnedKey {
 };
 struct TurnedKeyHash {
     std::size_t operator()(const TurnedKey& k) const {
-        return std::hash<std::uint64_t>()(k.Id ^ (std::uint64_t(k.Tint) << 17)) ^
-               (static_cast<std::size_t>(k.Quarter) << 1) ^ (static_cast<std::size_t>(k.W) << 22) ^
-               (static_cast<std::size_t>(k.H) << 36) ^ (k.Grey ? 1u : 0u);
+        // Mixed in 64 bits: size_t is 32 bits wide in the browser.
+        const std::uint64_t sizes = (std::uint64_t(k.Quarter) << 1) ^ (std::uint64_t(k.W) << 22) ^
+                                    (std::uint64_t(k.H) << 36) ^ (k.Grey ? 1u : 0u);
+        return std::hash<std::uint64_t>()(k.Id ^ (std::uint64_t(k.Tint) << 17) ^ sizes);
     }
 };
 struct Turned {
@@ -395,6 +398,139 @@ bool DrawTurned(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, boo
 }
 }  // namespace
 
+namespace {
+// A picture drawn at another size than its own (the loading screen's picture, which reaches past
+// the screen's sides to keep its shape; the tiles of a board drawn at 0.9 on a 9:16 phone) is
+// scaled once to its drawn size and then copied straight. The software renderer stretches a
+// picture on every copy, and one that reaches past the canvas it stretches whole into a scratch
+// surface first, however small the area being drawn again: a creeping progress bar then cost a
+// full-screen stretch every frame. A picture whose drawn size changes from frame to frame (a
+// panel popping in, a tile in flight) stays on the direct path; only the scaled picture's
+// texture is kept, and what no frame has drawn for a while is let go.
+struct ScaledKey {
+    std::uint64_t Id;
+    bool Grey;
+    int W, H;
+    bool operator==(const ScaledKey&) const = default;
+};
+struct ScaledKeyHash {
+    std::size_t operator()(const ScaledKey& k) const {
+        const std::uint64_t sizes =
+            (std::uint64_t(k.W) << 1) ^ (std::uint64_t(k.H) << 24) ^ (k.Grey ? 1u : 0u);
+        return std::hash<std::uint64_t>()(k.Id * 1000003u ^ sizes);
+    }
+};
+struct Scaled {
+    std::shared_ptr<Sprite> Picture;  // its pixels are in its texture only
+    bool Opaque = false;
+    std::uint64_t LastFrame = 0;
+};
+struct LastDrawn {  // of a picture (and its grey look), at whatever size
+    int W = 0, H = 0;
+    std::uint64_t Frame = 0;
+};
+constexpr int ScaledMinPixels = 48 * 48;                    // smaller ones are stretched directly
+constexpr std::size_t ScaledPixelBudget = 4 * 1024 * 1024;  // pixels (4 bytes each) kept scaled
+constexpr std::uint64_t ScaledIdleFrames = 120;             // undrawn this long: let go
+
+struct ScaledStore {
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> Map;
+    std::unordered_map<std::uint64_t, LastDrawn> Sizes;  // by picture id * 2 + grey
+    std::size_t Pixels = 0;
+    void Forget(std::unordered_map<ScaledKey, Scaled, ScaledKeyHash>::iterator it) {
+        Pixels -= std::size_t(it->first.W) * std::size_t(it->first.H);
+        Map.erase(it);  // the picture's texture goes with it
+    }
+};
+ScaledStore& ScaledPictures() {
+    static auto* store = new ScaledStore();  // outlives sprites
+    return *store;
+}
+
+SDL_Texture* ScaledTexture(const Sprite& sprite, bool grey, int w, int h, bool& opaque) {
+    ScaledStore& store = ScaledPictures();
+    const std::uint64_t frame = Time::FrameCount();
+    LastDrawn& last = store.Sizes[sprite.Id() * 2 + (grey ? 1 : 0)];
+    const bool resized = (last.W != w || last.H != h) && last.Frame + 2 >= frame && last.Frame > 0;
+    last = {w, h, frame};
+    const ScaledKey key{sprite.Id(), grey, w, h};
+    const std::size_t pixels = std::size_t(w) * std::size_t(h);
+    if (auto it = store.Map.find(key); it != store.Map.end()) {
+        it->second.LastFrame = frame;
+        if (SDL_Texture* tex = TextureCache::Get(*it->second.Picture, false)) {
+            opaque = it->second.Opaque;
+            return tex;
+        }
+        store.Forget(it);  // its texture went with a renderer: scale it again
+    }
+    if (resized || pixels > ScaledPixelBudget) return nullptr;  // growing or shrinking: drawn directly
+    while (store.Pixels + pixels > ScaledPixelBudget && !store.Map.empty()) {
+        auto oldest = store.Map.begin();
+        for (auto it = store.Map.begin(); it != store.Map.end(); ++it)
+            if (it->second.LastFrame < oldest->second.LastFrame) oldest = it;
+        store.Forget(oldest);
+    }
+    SDL_Surface* src = grey ? sprite.GreySurface() : sprite.Surface();
+    if (!src) return nullptr;
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!dst) return nullptr;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    const int stretched = SDL_SoftStretchLinear(src, nullptr, dst, nullptr);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    if (stretched != 0) {
+        SDL_FreeSurface(dst);
+        return nullptr;
+    }
+    Scaled entry;
+    entry.Picture = std::make_shared<Sprite>(dst, sprite.Name() + "#scaled");
+    entry.Opaque = sprite.IsOpaque();
+    entry.LastFrame = frame;
+    SDL_Texture* tex = TextureCache::Get(*entry.Picture, false);
+    if (!tex) return nullptr;
+    entry.Picture->ReleasePixels();
+    opaque = entry.Opaque;
+    store.Pixels += pixels;
+    store.Map.emplace(key, std::move(entry));
+    return tex;
+}
+
+// The scaled path for a whole picture drawn untinted at a whole-pixel size other than its own:
+// true when it drew.
+bool DrawScaled(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, bool grey, SDL_Color tint,
+                const Rect& local) {
+    if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255) return false;
+    const Affine& m = info.LocalToScreen;
+    if (!AxisAligned(m) || local.W <= 0 || local.H <= 0) return false;
+    // The same whole-pixel edges as a direct copy.
+    const Vec2 tl = m.Apply({local.X, local.Y + local.H}), br = m.Apply({local.X + local.W, local.Y});
+    const float x0 = std::round(tl.X), y0 = std::round(tl.Y), x1 = std::round(br.X), y1 = std::round(br.Y);
+    const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || w * h < ScaledMinPixels) return false;
+    if (w == sprite.Width() && h == sprite.Height()) return false;  // nothing to scale
+    bool opaque = false;
+    SDL_Texture* tex = ScaledTexture(sprite, grey, w, h, opaque);
+    if (!tex) return false;
+    const SDL_FRect dst{x0, y0, static_cast<float>(w), static_cast<float>(h)};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(r, tex, nullptr, &dst);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return true;
+}
+}  // namespace
+
+void ForgetIdleScaledPictures() {
+    ScaledStore& store = ScaledPictures();
+    const std::uint64_t frame = Time::FrameCount();
+    for (auto it = store.Map.begin(); it != store.Map.end();) {
+        auto next = std::next(it);
+        if (frame - it->second.LastFrame > ScaledIdleFrames) store.Forget(it);
+        it = next;
+    }
+    std::erase_if(store.Sizes, [frame](const auto& e) { return frame - e.second.Frame > ScaledIdleFrames; });
+}
+
 void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite, bool grey,
                     const Color& color, const Rect& local, bool sliced, float fill, bool fillVertical) {
     SDL_Color col = ToSdl(color, info.Alpha);
@@ -408,13 +544,17 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
                       static_cast<int>(std::ceil(info.Clip->W)), static_cast<int>(std::ceil(info.Clip->H))};
         SDL_RenderSetClipRect(r, &clip);
     }
+    fill = std::clamp(fill, 0.f, 1.f);
+    if (sprite && !sliced && fill >= 1.f && DrawScaled(r, info, *sprite, grey, col, local)) {
+        if (info.Clip) SDL_RenderSetClipRect(r, nullptr);
+        return;
+    }
     // A picture is drawn from a copy with its tint multiplied in, unmodulated (the software
     // renderer blends modulated textures many times slower); plain colours keep their colour.
     SDL_Texture* tex = sprite ? TextureCache::Get(*sprite, grey, col) : nullptr;
     const SDL_Color tint = col;
     if (sprite) col = {255, 255, 255, 255};
     int tw = sprite ? sprite->Width() : 0, th = sprite ? sprite->Height() : 0;
-    fill = std::clamp(fill, 0.f, 1.f);
     if (sprite && !tex) {
         // nothing to draw with
     } else if (sprite && !sliced && fill >= 1.f && !AxisAligned(info.LocalToScreen) &&

@@ -47,6 +47,9 @@ public:
     // Target pixels the graphic may touch when drawn with `info` (its rectangle; text and
     // meshes may reach beyond it). Clipping is applied by the caller.
     virtual Rect DrawBounds(const DrawInfo& info);
+    // True when drawing with `info` would touch no pixel (an input-blocking mask of no colour):
+    // such a graphic coming, going or moving needs nothing drawn again.
+    virtual bool ShowsNothing(const DrawInfo&) const { return false; }
     // `local` is the point in this node's local space.
     virtual bool Raycast(Vec2 local) const;
 
@@ -64,6 +67,10 @@ void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite,
                     bool fillVertical = false);
 // The axis-aligned bounds in target pixels of a local rectangle drawn through `m`.
 Rect ScreenBoundsOf(const Affine& m, const Rect& local);
+// Lets go of the scaled copies of pictures drawn at another size than their own (DrawSpriteRect
+// keeps one per picture and size) that no frame has drawn for a while. The renderer calls it
+// once a frame.
+void ForgetIdleScaledPictures();
 // Repeats the sprite at its own size over a local rectangle (tiles laid from the middle).
 void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, const Color& color,
                    const Rect& local);

@@ -220,6 +220,7 @@ bool Renderer::FitCanvas() {
 
 void Renderer::Render(Node& root) {
     auto t0 = std::chrono::steady_clock::now();
+    ForgetIdleScaledPictures();
     if (!FitCanvas()) return;
     DrawList::Build(root, _items);
     std::vector<SDL_Rect> all{{0, 0, _canvasW, _canvasH}};
@@ -231,6 +232,7 @@ void Renderer::Render(Node& root) {
 
 bool Renderer::RenderIfChanged(Node& root) {
     auto t0 = std::chrono::steady_clock::now();
+    ForgetIdleScaledPictures();
     if (!FitCanvas()) return false;
     DrawList::Build(root, _items);
     std::vector<SDL_Rect> areas = ChangedAreas();
@@ -252,6 +254,36 @@ SDL_Rect Outward(const Rect& r, int margin) {
 std::int64_t Area(const SDL_Rect& r) {
     return static_cast<std::int64_t>(r.w) * r.h;
 }
+// Joins areas that overlap or lie within `margin` pixels of each other until none do.
+std::vector<SDL_Rect> MergeAreas(std::vector<SDL_Rect> areas, int margin) {
+    std::sort(areas.begin(), areas.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
+    std::vector<SDL_Rect> merged;
+    for (const SDL_Rect& r : areas) {
+        bool joined = false;
+        for (SDL_Rect& m : merged) {
+            SDL_Rect grown{m.x - margin, m.y - margin, m.w + 2 * margin, m.h + 2 * margin};
+            if (SDL_HasIntersection(&grown, &r)) {
+                SDL_UnionRect(&m, &r, &m);
+                joined = true;
+                break;
+            }
+        }
+        if (!joined) merged.push_back(r);
+    }
+    // A union can now touch another area: merge until nothing overlaps.
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t i = 0; i < merged.size() && !again; ++i)
+            for (std::size_t j = i + 1; j < merged.size(); ++j)
+                if (SDL_HasIntersection(&merged[i], &merged[j])) {
+                    SDL_UnionRect(&merged[i], &merged[j], &merged[i]);
+                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
+                    again = true;
+                    break;
+                }
+    }
+    return merged;
+}
 }  // namespace
 
 std::vector<SDL_Rect> Renderer::ChangedAreas() {
@@ -260,7 +292,9 @@ std::vector<SDL_Rect> Renderer::ChangedAreas() {
     std::vector<Seen> now;
     now.reserve(_items.size());
     for (DrawItem& item : _items) {
-        Rect bounds = item.G->DrawBounds(item.Info);
+        // A graphic that shows nothing (a see-through mask over the screen that only takes the
+        // touches while a tile flies) covers nothing: its coming and going redraw nothing.
+        Rect bounds = item.G->ShowsNothing(item.Info) ? Rect{} : item.G->DrawBounds(item.Info);
         if (item.Info.Clip) bounds = bounds.Intersect(*item.Info.Clip);
         now.push_back({item.G, DrawList::ItemKey(item), bounds});
     }
@@ -305,33 +339,12 @@ std::vector<SDL_Rect> Renderer::ChangedAreas() {
     _seen = std::move(now);
     if (dirty.empty()) return dirty;
 
-    // Overlapping or close areas merge; many small ones, or most of the screen, become one.
-    std::sort(dirty.begin(), dirty.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.y < b.y; });
-    std::vector<SDL_Rect> merged;
-    for (const SDL_Rect& r : dirty) {
-        bool joined = false;
-        for (SDL_Rect& m : merged) {
-            SDL_Rect grown{m.x - 16, m.y - 16, m.w + 32, m.h + 32};
-            if (SDL_HasIntersection(&grown, &r)) {
-                SDL_UnionRect(&m, &r, &m);
-                joined = true;
-                break;
-            }
-        }
-        if (!joined) merged.push_back(r);
-    }
-    // A union can now touch another area: merge until nothing overlaps.
-    for (bool again = true; again;) {
-        again = false;
-        for (std::size_t i = 0; i < merged.size() && !again; ++i)
-            for (std::size_t j = i + 1; j < merged.size(); ++j)
-                if (SDL_HasIntersection(&merged[i], &merged[j])) {
-                    SDL_UnionRect(&merged[i], &merged[j], &merged[i]);
-                    merged.erase(merged.begin() + static_cast<std::ptrdiff_t>(j));
-                    again = true;
-                    break;
-                }
-    }
+    // Overlapping or close areas merge; when that leaves many, areas further apart merge too
+    // (a ticker's glyph runs become one area, a button bouncing elsewhere stays its own), and
+    // most of the screen becomes the whole screen.
+    std::vector<SDL_Rect> merged = MergeAreas(std::move(dirty), 16);
+    for (int margin = 64; merged.size() > 12 && margin < 1024; margin *= 2)
+        merged = MergeAreas(std::move(merged), margin);
     std::int64_t total = 0;
     for (const SDL_Rect& r : merged)
         total += Area(r);
@@ -376,6 +389,7 @@ void Renderer::DrawAreas(const std::vector<SDL_Rect>& areas) {
 }
 
 void Renderer::Present(const std::vector<SDL_Rect>& areas) {
+    if (_presentHook) _presentHook(*_surface, areas);
     if (!_window) return;
     auto beforePresent = std::chrono::steady_clock::now();
     if (_presenter) {

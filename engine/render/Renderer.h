@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ public:
                                                   bool vsync = true);
     // An offscreen target of the canvas size.
     static std::unique_ptr<Renderer> CreateOffscreen();
+
+    // Where an offscreen target shows its frames when a platform shows them itself (the browser
+    // page's canvas): called after each drawn frame with the canvas and the areas drawn.
+    using PresentHook = std::function<void(const SDL_Surface& canvas, const std::vector<SDL_Rect>& areas)>;
+    void SetPresentHook(PresentHook hook) { _presentHook = std::move(hook); }
 
     void Render(Node& root);  // draws the whole frame (and presents it in a window)
     // Draws what changed since the last frame and presents it; false when nothing changed.
@@ -68,6 +74,7 @@ private:
     void DrawAreas(const std::vector<SDL_Rect>& areas);
     void Present(const std::vector<SDL_Rect>& areas);
     SDL_Window* _window = nullptr;
+    PresentHook _presentHook;
     SDL_Renderer* _presenter = nullptr;      // GPU renderer of the window, if any
     SDL_Texture* _presentTexture = nullptr;  // the canvas on the GPU
     SDL_Renderer* _renderer = nullptr;       // software renderer drawing the canvas surface

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -24,6 +25,15 @@ public:
         return t;
     }
     bool Has(std::string_view field) const;
+    // An optional reference: as Get (T = Node: as GetNode), but nullptr without a word when the
+    // template maps nothing to `field`. A mapped field whose path leads nowhere is still reported.
+    template <class T> T* Find(std::string_view field) const {
+        if (!Has(field)) return nullptr;
+        if constexpr (std::is_same_v<T, Node>)
+            return GetNode(field);
+        else
+            return Get<T>(field);
+    }
 
     // Calls BindRefs on every component of the subtree.
     static void BindAll(Node& root);

@@ -1,21 +1,19 @@
-// Stored settings: a string key-value store kept in one SQLite file in the player's data
-// directory. Set/Delete change the values at once in memory; Save() makes them durable in one
-// commit, so a crash or power cut at any moment leaves either the old or the new values.
-// The values are read once, at Open: the game is the file's only writer. The write-ahead log is
-// copied back into the file every few saves, so the two stay well under a megabyte however long
-// the game is played.
+// Stored settings: a string key-value store kept in the player's data directory. Set/Delete
+// change the values at once in memory; Save() makes them durable in one commit, so a crash or
+// power cut at any moment leaves either the old or the new values. The values are read once, at
+// Open: the game is the store's only writer. One backend per platform, chosen by the build: a
+// SQLite file on the desktop (SqliteSettingsStore.cpp), one entry of the browser's local storage
+// in the browser game (BrowserSettingsStore.cpp), where the file path only names the entry.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -26,7 +24,7 @@ public:
     // $XDG_DATA_HOME/shelfmatch, else ~/.local/share/shelfmatch (the current folder as a last resort).
     static std::filesystem::path DefaultDataDir();
 
-    SettingsStore() = default;
+    SettingsStore();
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -37,8 +35,9 @@ public:
     // Opens (or creates) the database at `file`. Returns true when that file is in use.
     // A file that exists but cannot be read as a store is moved aside to
     // "<file>.unreadable-<stamp>" (never overwritten) and a fresh store is made at `file`; if even
-    // that fails, the store lives in memory for this run. Each of those cases logs one error
-    // line and returns false; the store is usable in every case.
+    // that fails (or a browser refuses the page its storage), the store lives in memory for this
+    // run. Each of those cases logs one error line and returns false; the store is usable in
+    // every case.
     bool Open(const std::filesystem::path& file);
 
     // A store that lives only in memory (nothing is kept after the process ends).
@@ -62,20 +61,18 @@ public:
     bool HasUnsavedChanges() const { return !_dirty.empty(); }
 
 private:
-    enum class OpenOutcome { Ok, Unreadable, Busy };
-    OpenOutcome TryOpen(const std::filesystem::path& file, std::string& error);
-    bool Prepare();
-    void LoadAll();
-    void FinalizeAll();
+    struct Backend;  // the open file or storage entry
+    // What the backend does: forget the open file, and write the values of the keys in _dirty
+    // (false with the reason in `error`).
+    void CloseBackend();
+    bool WriteDirty(std::string& error);
 
-    sqlite3* _db = nullptr;
-    sqlite3_stmt* _upsert = nullptr;
-    sqlite3_stmt* _delete = nullptr;
     std::filesystem::path _path;
     bool _open = false;
     bool _inMemory = false;
     std::map<std::string, std::string, std::less<>> _values;
     std::set<std::string, std::less<>> _dirty;  // keys changed (or deleted) since the last Save
+    std::unique_ptr<Backend> _backend;          // (last: made and dropped by the backend's file)
 };
 
 }  // namespace engine

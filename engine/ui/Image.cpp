@@ -21,6 +21,10 @@ std::uint64_t Image::ContentKey() const {
     return key * 8 + (Envelope ? 4 : 0) + (FillVertical ? 2 : 0) + (PreserveAspect ? 1 : 0);
 }
 
+bool Image::ShowsNothing(const DrawInfo& info) const {
+    return ToSdl(_color * StateTint, info.Alpha).a == 0;  // what every way of drawing it leaves out
+}
+
 void Image::Draw(SDL_Renderer* renderer, const DrawInfo& info) {
     Rect r = GetNode()->LocalRect();
     if (ImageType == Type::Tiled && _sprite && !IsGrey()) {

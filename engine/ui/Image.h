@@ -25,6 +25,7 @@ public:
 
     void Draw(SDL_Renderer* renderer, const DrawInfo& info) override;
     std::uint64_t ContentKey() const override;
+    bool ShowsNothing(const DrawInfo& info) const override;
     void Load(const nlohmann::json& j) override;
 
     void Awake() override {

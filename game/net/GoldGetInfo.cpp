@@ -36,7 +36,7 @@ void GoldGetInfo::Request(Callback callback) {
                                        : std::nullopt;
         KeepWithRecord(*kept);
     }
-    Send(*kept,
+    Send(BaseUrl, *kept,
          AnswerHandler<GoldGetS2C>(Context(), [callback = std::move(callback), kept = *kept](auto answer) {
              // An answer, whatever it says, settles the request; without one it stays kept.
              if (answer) {

@@ -1,6 +1,5 @@
 #include "game/net/InfoBase.h"
 
-#include "game/net/RequestManager.h"
 #include "game/player/UserManager.h"
 
 #include "engine/log/Log.h"
@@ -18,15 +17,13 @@ void InfoBase::Request(std::shared_ptr<C2SBase> obj, HttpManager::Callback callb
     std::string body = BuildBody(*obj);
     HttpManager::Identity name;
     if (ChangesAccount()) name.RequestId = HttpManager::NewRequestId();
-    HttpManager::Instance().RequestServerData(RequestManager::Instance().BaseUrl() + Url(), std::move(body),
-                                              std::move(callback), "POST", HttpManager::MaxRequestCount,
-                                              std::move(name));
+    HttpManager::Instance().RequestServerData(BaseUrl + Url(), std::move(body), std::move(callback), "POST",
+                                              HttpManager::MaxRequestCount, std::move(name));
 }
 
-void InfoBase::Send(const InFlightRequest& kept, HttpManager::Callback callback) {
-    HttpManager::Instance().RequestServerData(RequestManager::Instance().BaseUrl() + kept.Path, kept.Body,
-                                              std::move(callback), "POST", HttpManager::MaxRequestCount,
-                                              {kept.RequestId, kept.SignCode});
+void InfoBase::Send(const std::string& baseUrl, const InFlightRequest& kept, HttpManager::Callback callback) {
+    HttpManager::Instance().RequestServerData(baseUrl + kept.Path, kept.Body, std::move(callback), "POST",
+                                              HttpManager::MaxRequestCount, {kept.RequestId, kept.SignCode});
 }
 
 InFlightRequest InfoBase::NewKept(const char* kind, C2SBase& obj) {

@@ -15,6 +15,10 @@ class InfoBase {
 public:
     virtual ~InfoBase() = default;
 
+    // The game service's base URL, set by the request facade when it makes the endpoint object
+    // (RequestManager::BaseUrl at that moment).
+    std::string BaseUrl;
+
     // The endpoint's path under the base URL; empty in the base.
     virtual std::string Url() const { return ""; }
     // The request changes money or counts at the service: all its attempts carry one request
@@ -24,7 +28,7 @@ public:
     // Sends `obj` (a plain C2SBase when null) and hands the raw answer to `callback`.
     void Request(std::shared_ptr<C2SBase> obj, HttpManager::Callback callback);
     // Sends a kept request again exactly as it first went (path, body, request id, sign-code).
-    static void Send(const InFlightRequest& kept, HttpManager::Callback callback);
+    static void Send(const std::string& baseUrl, const InFlightRequest& kept, HttpManager::Callback callback);
 
     // The request body as it goes out: base members set from the player record and the host.
     static std::string BuildBody(C2SBase& obj);

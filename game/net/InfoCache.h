@@ -4,14 +4,16 @@
 #pragma once
 
 #include "game/app/core/Singleton.h"
-#include "game/net/GoldRewardS2C.h"
-#include "game/net/PMDS2C.h"
-#include "game/net/RankingS2C.h"
+#include "game/net/PMDS2CData.h"
 #include "game/player/ConfigS2CData.h"
 
 #include <memory>
 #include <random>
 #include <vector>
+
+class GoldRewardS2C;
+class PMDS2C;
+class RankingS2C;
 
 class InfoCache : public Singleton<InfoCache> {
 public:

@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "game/net/ListEntry.h"
-#include "game/net/RankingInfo.h"
+#include "game/net/PlayerName.h"
 
 void PMDS2C::Init() {
     if (!bizResp) return;
@@ -16,7 +16,7 @@ void PMDS2C::Init() {
             continue;
         }
         PMDS2CData line;
-        line.Player = "player _" + RankingInfo::GetPlayerName();  // a fresh name per line and answer
+        line.Player = "player _" + PlayerName::Next();  // a fresh name per line and answer
         line.Times = std::move(parts->first);
         line.Count = std::move(parts->second);
         list->push_back(std::move(line));

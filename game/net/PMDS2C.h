@@ -2,17 +2,11 @@
 // made-up player name each.
 #pragma once
 
+#include "game/net/PMDS2CData.h"
 #include "game/net/S2CBase.h"
 
 #include <optional>
 #include <vector>
-
-class PMDS2CData {
-public:
-    std::string Player;  // "player _" + a fresh made-up name
-    std::string Times;
-    std::string Count;  // a gold amount
-};
 
 class PMDS2C : public S2CBase {
 public:

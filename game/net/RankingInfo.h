@@ -14,9 +14,7 @@ public:
     // answer, or null when no usable answer came (nothing cached then).
     void Request(Callback callback);
 
-    // Two random letters A-Z and two random digits in one of four random arrangements.
+    // The made-up names (PlayerName::Next and PlayerName::Make).
     static std::string GetPlayerName();
-    // The arrangement for letters l1, l2, digits d1, d2 and form k (0..3):
-    // 0 -> L1 d1 L2 d2, 1 -> L1 L2 d1 d2, 2 -> L1 l2 d1 d2, 3 -> L1 d1 l2 d2 (l2 lower case).
     static std::string MakePlayerName(char l1, char l2, int d1, int d2, int k);
 };

@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "game/net/ListEntry.h"
-#include "game/net/RankingInfo.h"
+#include "game/net/PlayerName.h"
 #include "game/player/UserManager.h"
 
 void RankingS2C::Init() {
@@ -18,7 +18,7 @@ void RankingS2C::Init() {
     std::string skipped;
     int skippedCount = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (names.size() < entries.size()) names.push_back(RankingInfo::GetPlayerName());
+        if (names.size() < entries.size()) names.push_back(PlayerName::Next());
         auto parts = ListEntry::Split(entries[i]);
         std::optional<int32_t> level = parts ? ListEntry::Integer(parts->first) : std::nullopt;
         if (!level) {

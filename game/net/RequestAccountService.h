@@ -2,6 +2,10 @@
 // for them, answered by the request facade.
 #pragma once
 
+#include "game/net/GoldRewardInfo.h"
+#include "game/net/GoldRewardS2C.h"
+#include "game/net/RemoveInfo.h"
+#include "game/net/RemoveS2C.h"
 #include "game/net/RequestManager.h"
 #include "game/player/IAccountService.h"
 

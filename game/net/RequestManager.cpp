@@ -2,7 +2,18 @@
 
 #include "engine/log/Log.h"
 
+#include "game/net/ClearInfo.h"
+#include "game/net/ConfigInfo.h"
+#include "game/net/GoldGetInfo.h"
+#include "game/net/GoldRewardInfo.h"
 #include "game/net/HttpManager.h"
+#include "game/net/PMDInfo.h"
+#include "game/net/PassLevelInfo.h"
+#include "game/net/RankingInfo.h"
+#include "game/net/RegisterInfo.h"
+#include "game/net/RemoveInfo.h"
+#include "game/net/SpecialRewardGetInfo.h"
+#include "game/net/SpecialRewardInfo.h"
 #include "game/player/UserManager.h"
 
 std::string RequestManager::BaseUrl() const {
@@ -109,4 +120,13 @@ void RequestManager::Init() {
         users.UserData && users.UserData->ConfigS2CData ? *users.UserData->ConfigS2CData : ConfigS2CData{};
     nlohmann::ordered_json json = config;
     HttpManager::Instance().Host().HandOverConfig(json.dump());
+}
+
+bool RequestManager::HasKeptGoldGet() const {
+    return GoldGetInfo::HasKept();
+}
+
+void RequestManager::ResendKeptSpecialRewardGets(
+    std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback) {
+    SpecialRewardGetInfo::ResendKept(BaseUrl(), std::move(callback));
 }

@@ -4,22 +4,22 @@
 #pragma once
 
 #include "game/app/core/Singleton.h"
-#include "game/net/ClearInfo.h"
-#include "game/net/ConfigInfo.h"
-#include "game/net/GoldGetInfo.h"
-#include "game/net/GoldRewardInfo.h"
-#include "game/net/PMDInfo.h"
-#include "game/net/PassLevelInfo.h"
-#include "game/net/RankingInfo.h"
-#include "game/net/RegisterInfo.h"
-#include "game/net/RemoveInfo.h"
-#include "game/net/SpecialRewardGetInfo.h"
-#include "game/net/SpecialRewardInfo.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+// The answers the operations hand over; a caller that reads one includes its header. The
+// endpoints themselves are included only where the requests are made (RequestManager.cpp).
+class GoldGetS2C;
+class GoldRewardS2C;
+class PMDS2C;
+class PassLevelS2C;
+class RankingS2C;
+class RemoveS2C;
+class SpecialRewardGetS2C;
+class SpecialRewardS2C;
 
 class RequestManager : public Singleton<RequestManager> {
 public:
@@ -37,9 +37,11 @@ public:
     // Points both base URLs at one origin such as "https://service.example:8443".
     void SetServiceOrigin(std::string_view origin);
 
-    // Makes an endpoint object of class T, starts its request and returns it.
+    // Makes an endpoint object of class T aimed at the base URL, starts its request and
+    // returns it.
     template <class T> std::shared_ptr<T> Request(typename T::Callback callback) {
         auto info = std::make_shared<T>();
+        info->BaseUrl = BaseUrl();
         info->Request(std::move(callback));
         return info;
     }
@@ -62,10 +64,8 @@ public:
     void GoldGet(std::function<void(std::shared_ptr<GoldGetS2C>)> callback);  // always, maybe null
     // Requests a killed game left unanswered: a withdrawal (sent again by GoldGet) and doubled
     // special-reward claims (sent again here, each answer to `callback` as a new claim's).
-    bool HasKeptGoldGet() const { return GoldGetInfo::HasKept(); }
-    void ResendKeptSpecialRewardGets(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback) {
-        SpecialRewardGetInfo::ResendKept(std::move(callback));
-    }
+    bool HasKeptGoldGet() const;
+    void ResendKeptSpecialRewardGets(std::function<void(std::shared_ptr<SpecialRewardGetS2C>)> callback);
 
     // After start-up: ranking, gold reward info (sets the gold per triple), then the
     // configuration handed to the host without waiting for the two answers.

@@ -22,21 +22,22 @@ void SpecialRewardGetInfo::Request(Callback callback) {
     // neither report them twice nor lose them.
     MarkRemoveTimesReported();
     KeepWithRecord(kept);
-    Send(kept, std::move(callback));
+    Send(BaseUrl, kept, std::move(callback));
 }
 
-void SpecialRewardGetInfo::Send(const InFlightRequest& kept, Callback callback) {
-    InfoBase::Send(kept, AnswerHandler<SpecialRewardGetS2C>(
-                             "answer from " + kept.Path, [callback = std::move(callback), kept](auto answer) {
-                                 if (answer) {
-                                     answer->Coin = kept.Coin;
-                                     kept.Drop(UserManager::Instance().Store());
-                                 }
-                                 if (callback) callback(answer);
-                             }));
+void SpecialRewardGetInfo::Send(const std::string& baseUrl, const InFlightRequest& kept, Callback callback) {
+    InfoBase::Send(baseUrl, kept,
+                   AnswerHandler<SpecialRewardGetS2C>("answer from " + kept.Path,
+                                                      [callback = std::move(callback), kept](auto answer) {
+                                                          if (answer) {
+                                                              answer->Coin = kept.Coin;
+                                                              kept.Drop(UserManager::Instance().Store());
+                                                          }
+                                                          if (callback) callback(answer);
+                                                      }));
 }
 
-void SpecialRewardGetInfo::ResendKept(Callback callback) {
+void SpecialRewardGetInfo::ResendKept(const std::string& baseUrl, Callback callback) {
     for (const InFlightRequest& kept : InFlightRequest::All(UserManager::Instance().Store()))
-        if (kept.Kind == InFlightRequest::DoubledClaim) Send(kept, callback);
+        if (kept.Kind == InFlightRequest::DoubledClaim) Send(baseUrl, kept, callback);
 }

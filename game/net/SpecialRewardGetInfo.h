@@ -15,11 +15,11 @@ public:
     void Request(Callback callback);
     // Sends every claim a killed game left unanswered again, as it first went; `callback` gets
     // each answer (or null) as a new claim's would.
-    static void ResendKept(Callback callback);
+    static void ResendKept(const std::string& baseUrl, Callback callback);
 
     // Set by the claiming flow before a claim after a video: the claim then goes out as kind 0.
     static bool& isNormalGet();
 
 private:
-    static void Send(const InFlightRequest& kept, Callback callback);
+    static void Send(const std::string& baseUrl, const InFlightRequest& kept, Callback callback);
 };

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "engine/log/Log.h"
+#include "engine/text/NumberText.h"
+#include "engine/text/Utf8.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -25,35 +26,10 @@ namespace game {
 // A float written with its shortest exact form (0.1f is stored as 0.1, not 0.100000001490116).
 inline double FloatForJson(float value) {
     if (!std::isfinite(value)) return 0.0;  // JSON has no NaN or infinity; never written by the game
-    char text[32];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-    if (ec != std::errc()) return value;
-    double result = value;
-    std::from_chars(text, end, result);
-    return result;
+    return engine::ReadNumber(engine::NumberText(value)).value_or(value);
 }
 
 namespace detail {
-
-// Length of the well-formed UTF-8 sequence at `i` (Unicode table 3-7), 0 when there is none.
-inline size_t Utf8Sequence(std::string_view text, size_t i) {
-    auto at = [&](size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-        if (k >= text.size()) return false;
-        auto c = static_cast<unsigned char>(text[k]);
-        return c >= lo && c <= hi;
-    };
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xC2 && c <= 0xDF) return at(i + 1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        return at(i + 1, lo, hi) && at(i + 2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        return at(i + 1, lo, hi) && at(i + 2) && at(i + 3) ? 4 : 0;
-    }
-    return 0;
-}
 
 // The escape of each ASCII byte: empty when it is copied as is.
 struct Escape {
@@ -94,7 +70,7 @@ inline void AppendJsonString(std::string& out, std::string_view text) {
             }
             out.append(text.data() + plain, i - plain);
             out.append(escape.Text, escape.Size);
-        } else if (size_t n = detail::Utf8Sequence(text, i)) {
+        } else if (size_t n = engine::Utf8::SequenceAt(text, i)) {
             i += n;
             continue;
         } else {

@@ -3,6 +3,8 @@
 #include "game/player/RecordJson.h"
 #include "game/player/UserManager.h"
 
+#include "engine/text/Utf8.h"
+
 #include <array>
 
 namespace {
@@ -104,10 +106,7 @@ std::string UserInfo::GetTypeCountryCode() {
 
 bool UserInfo::IsOkPhoneNumber(std::string_view number) {
     // Characters, not bytes: a number typed with non-ASCII digits counts each digit once.
-    size_t characters = 0;
-    for (unsigned char c : number)
-        if ((c & 0xC0) != 0x80) ++characters;
-    return characters > 4;
+    return engine::Utf8::Characters(number) > 4;
 }
 
 void to_json(nlohmann::ordered_json& j, const UserInfo& info) {

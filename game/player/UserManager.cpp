@@ -1,6 +1,7 @@
 #include "game/player/UserManager.h"
 
 #include "engine/log/Log.h"
+#include "engine/text/NumberText.h"
 #include "game/app/core/DebugUtil.h"
 #include "game/app/core/LogMask.h"
 #include "game/app/core/ServiceClock.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -221,9 +221,7 @@ void UserManager::SaveData() {
         if (BoardTextProvider) UserData->CellInfos = BoardTextProvider();
         _store.Set(StoreKey, UserData->ToText());
         if (ServiceGold) {
-            char buffer[32];
-            auto end = std::to_chars(buffer, buffer + sizeof buffer, *ServiceGold).ptr;
-            _store.Set(ServiceGoldKey, std::string_view(buffer, size_t(end - buffer)));
+            _store.Set(ServiceGoldKey, engine::NumberText(*ServiceGold));
         } else {
             _store.Delete(ServiceGoldKey);
         }
@@ -300,12 +298,12 @@ std::optional<float> UserManager::ParseDecimal(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    // Only plain decimal numbers: from_chars would also take "inf" and "nan".
+    // Only plain decimal numbers, never "inf" or "nan".
     if (text.empty() || !((text.front() >= '0' && text.front() <= '9') || text.front() == '.'))
         return std::nullopt;
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    std::optional<double> read = engine::ReadNumber(text);
+    if (!read) return std::nullopt;
+    const double value = *read;
     if (!std::isfinite(value) || value > static_cast<double>(std::numeric_limits<float>::max()))
         return std::nullopt;
     return static_cast<float>(negative ? -value : value);

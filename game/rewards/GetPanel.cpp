@@ -6,9 +6,8 @@
 #include "game/ui/ResourceManager.h"
 #include "game/ui/UIUtil.h"
 
+#include "engine/text/NumberText.h"
 #include "engine/tween/Tween.h"
-
-#include <charconv>
 
 namespace Rules = RewardRules;
 
@@ -16,9 +15,7 @@ namespace {
 
 // A gold amount as the currency format reads it: a plain number with "." as decimal point.
 std::string PlainNumber(float value) {
-    char buffer[40];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return engine::NumberText(value);
 }
 
 void Spin(engine::Node* glow) {

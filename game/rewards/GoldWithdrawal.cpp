@@ -1,12 +1,12 @@
 #include "game/rewards/GoldWithdrawal.h"
 
+#include "engine/text/NumberText.h"
 #include "game/rewards/GoldGetSuccessPanel.h"
 #include "game/rewards/logic/WithdrawalRules.h"
 #include "game/screens/GameScreenContext.h"
 #include "game/screens/ScreenHub.h"
 #include "game/ui/UIManager.h"
 
-#include <charconv>
 #include <memory>
 
 namespace {
@@ -27,9 +27,7 @@ ScreenContext& GoldWithdrawal::Context() {
 }
 
 std::string GoldWithdrawal::GoldText(float gold) {
-    char buffer[40];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, gold).ptr;
-    return std::string(buffer, end);
+    return engine::NumberText(gold);
 }
 
 bool GoldWithdrawal::InFlight() {

@@ -1,21 +1,21 @@
 #include "game/rewards/PMD.h"
 
 #include "game/rewards/PMDLines.h"
-#include "game/rewards/TemplateRef.h"
 #include "game/screens/ScreenHub.h"
 #include "game/ui/UIUtil.h"
 
 #include "engine/log/Log.h"
+#include "engine/scene/TemplateRefs.h"
 
 namespace Rules = MarqueeRules;
 
 void PMD::BindRefs(const engine::TemplateRefs& refs) {
-    Text1 = TemplateRef::Get<engine::Label>(refs, "Text1");
-    Text2 = TemplateRef::Get<engine::Label>(refs, "Text2");
-    Head1 = TemplateRef::Get<engine::Image>(refs, "Head1");
-    Head2 = TemplateRef::Get<engine::Image>(refs, "Head2");
-    BG = TemplateRef::Node(refs, "BG");
-    MoreBtn = TemplateRef::Get<engine::Button>(refs, "MoreBtn");
+    Text1 = refs.Find<engine::Label>("Text1");
+    Text2 = refs.Find<engine::Label>("Text2");
+    Head1 = refs.Find<engine::Image>("Head1");
+    Head2 = refs.Find<engine::Image>("Head2");
+    BG = refs.Find<engine::Node>("BG");
+    MoreBtn = refs.Find<engine::Button>("MoreBtn");
 }
 
 void PMD::Init(bool isMain) {

@@ -1,8 +1,8 @@
 #include "game/rewards/PMDCell.h"
 
-#include "game/rewards/TemplateRef.h"
+#include "engine/scene/TemplateRefs.h"
 
 void PMDCell::BindRefs(const engine::TemplateRefs& refs) {
-    Tip = TemplateRef::Get<engine::Label>(refs, "Tip");
-    Head = TemplateRef::Get<engine::Image>(refs, "Head");
+    Tip = refs.Find<engine::Label>("Tip");
+    Head = refs.Find<engine::Image>("Head");
 }

@@ -1,20 +1,20 @@
 #include "game/rewards/PMDPro.h"
 
 #include "game/rewards/PMDLines.h"
-#include "game/rewards/TemplateRef.h"
 #include "game/rewards/TickerBackdrop.h"
 #include "game/ui/UIUtil.h"
 
+#include "engine/scene/TemplateRefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
 namespace Rules = MarqueeRules;
 
 void PMDPro::BindRefs(const engine::TemplateRefs& refs) {
-    TextCell = TemplateRef::Node(refs, "TextCell");
-    ScrollView = TemplateRef::Node(refs, "ScrollView");
-    BG = TemplateRef::Node(refs, "BG");
-    MoreBtn = TemplateRef::Get<engine::Button>(refs, "MoreBtn");
+    TextCell = refs.Find<engine::Node>("TextCell");
+    ScrollView = refs.Find<engine::Node>("ScrollView");
+    BG = refs.Find<engine::Node>("BG");
+    MoreBtn = refs.Find<engine::Button>("MoreBtn");
 }
 
 void PMDPro::OnCloned(const engine::CloneMap& map) {

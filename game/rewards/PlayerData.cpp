@@ -16,16 +16,11 @@
 namespace Rules = WithdrawalRules;
 
 void PlayerData::BindRefs(const engine::TemplateRefs& refs) {
-    auto label = [&](const char* field) {
-        return refs.Has(field) ? engine::Handle<engine::Label>(refs.Get<engine::Label>(field))
-                               : engine::Handle<engine::Label>();
-    };
-    Time = label("Time");
-    PassCount = label("PassCount");
-    ChallengeTimes = label("ChallengeTimes");
-    GoldGetCount = label("GoldGetCount");
-    PMDPos = refs.Has("PMDPos") ? engine::Handle<engine::Node>(refs.GetNode("PMDPos"))
-                                : engine::Handle<engine::Node>();
+    Time = refs.Find<engine::Label>("Time");
+    PassCount = refs.Find<engine::Label>("PassCount");
+    ChallengeTimes = refs.Find<engine::Label>("ChallengeTimes");
+    GoldGetCount = refs.Find<engine::Label>("GoldGetCount");
+    PMDPos = refs.Find<engine::Node>("PMDPos");
 }
 
 void PlayerData::Init() {

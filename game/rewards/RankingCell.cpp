@@ -1,9 +1,10 @@
 #include "game/rewards/RankingCell.h"
 
-#include "game/rewards/TemplateRef.h"
 #include "game/rewards/logic/RankingRules.h"
 #include "game/ui/ResourceManager.h"
 #include "game/ui/UIUtil.h"
+
+#include "engine/scene/TemplateRefs.h"
 
 namespace {
 engine::Node* NodeOf(const engine::Component* c) {
@@ -15,12 +16,12 @@ void SetText(engine::Label* label, std::string text) {
 }  // namespace
 
 void RankingCell::BindRefs(const engine::TemplateRefs& refs) {
-    BG = TemplateRef::Get<engine::Image>(refs, "BG");
-    RankingImage = TemplateRef::Get<engine::Image>(refs, "RankingImage");
-    Ranking = TemplateRef::Get<engine::Label>(refs, "Ranking");
-    Player = TemplateRef::Get<engine::Label>(refs, "Player");
-    Level = TemplateRef::Get<engine::Label>(refs, "Level");
-    GoldGet = TemplateRef::Get<engine::Label>(refs, "GoldGet");
+    BG = refs.Find<engine::Image>("BG");
+    RankingImage = refs.Find<engine::Image>("RankingImage");
+    Ranking = refs.Find<engine::Label>("Ranking");
+    Player = refs.Find<engine::Label>("Player");
+    Level = refs.Find<engine::Label>("Level");
+    GoldGet = refs.Find<engine::Label>("GoldGet");
 }
 
 void RankingCell::Set(const RankingS2CData& row) {

@@ -1,8 +1,8 @@
 #include "game/rewards/RemoveCell.h"
 
 #include "game/rewards/GetInfo.h"
-#include "game/rewards/TaskPanel.h"
 #include "game/rewards/logic/TaskRules.h"
+#include "game/screens/ScreenPanel.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ResourceManager.h"
 #include "game/ui/UIManager.h"
@@ -27,29 +27,20 @@ void SetLabel(engine::Label* label, std::string text) {
 }  // namespace
 
 void RemoveCell::BindRefs(const engine::TemplateRefs& refs) {
-    auto node = [&](const char* field) {
-        return refs.Has(field) ? engine::Handle<engine::Node>(refs.GetNode(field))
-                               : engine::Handle<engine::Node>();
-    };
-    auto label = [&](const char* field) {
-        return refs.Has(field) ? engine::Handle<engine::Label>(refs.Get<engine::Label>(field))
-                               : engine::Handle<engine::Label>();
-    };
-    GetBtn = refs.Has("GetBtn") ? engine::Handle<engine::Button>(refs.Get<engine::Button>("GetBtn"))
-                                : engine::Handle<engine::Button>();
-    TipImage = node("TipImage");
-    TipImage1 = node("TipImage1");
-    Des = label("Des");
-    JinDu = label("JinDu");
-    Count = label("Count");
-    ProgressBar = refs.Has("ProgressBar")
-                      ? engine::Handle<engine::ProgressBar>(refs.Get<engine::ProgressBar>("ProgressBar"))
-                      : engine::Handle<engine::ProgressBar>();
-    TaskTip = node("TaskTip");
+    GetBtn = refs.Find<engine::Button>("GetBtn");
+    TipImage = refs.Find<engine::Node>("TipImage");
+    TipImage1 = refs.Find<engine::Node>("TipImage1");
+    Des = refs.Find<engine::Label>("Des");
+    JinDu = refs.Find<engine::Label>("JinDu");
+    Count = refs.Find<engine::Label>("Count");
+    ProgressBar = refs.Find<engine::ProgressBar>("ProgressBar");
+    TaskTip = refs.Find<engine::Node>("TaskTip");
 }
 
-void RemoveCell::Init(TaskPanel& panel, bool isPassLevel, const TaskInfo& info) {
-    _panel = engine::Handle<TaskPanel>(&panel);
+void RemoveCell::Init(ScreenPanel& panel, bool isPassLevel, const TaskInfo& info,
+                      std::function<void()> onClaimed) {
+    _panel = engine::Handle<ScreenPanel>(&panel);
+    _onClaimed = std::move(onClaimed);
     _isPassLevel = isPassLevel;
     _info = info;
     if (!_isWired) {
@@ -63,14 +54,14 @@ void RemoveCell::Init(TaskPanel& panel, bool isPassLevel, const TaskInfo& info) 
 }
 
 bool RemoveCell::IsClaimed() const {
-    TaskPanel* panel = _panel.Get();
+    ScreenPanel* panel = _panel.Get();
     if (!panel) return false;
     const auto& ids = ClaimedIds(panel->Ctx().User(), _isPassLevel);
     return std::find(ids.begin(), ids.end(), _info.id) != ids.end();
 }
 
 void RemoveCell::Fill() {
-    TaskPanel* panel = _panel.Get();
+    ScreenPanel* panel = _panel.Get();
     if (!panel) return;
     const UserData& user = panel->Ctx().User();
     const Rules::Row row = Rules::RowFor(_isPassLevel, {_info.id, _info.tag, _info.coin}, user.Level,
@@ -104,7 +95,7 @@ void RemoveCell::Fill() {
 }
 
 void RemoveCell::Get() {
-    TaskPanel* panel = _panel.Get();
+    ScreenPanel* panel = _panel.Get();
     UIManager* ui = UIManager::Instance();
     if (!panel || !ui) return;
     const UserData& user = panel->Ctx().User();
@@ -123,15 +114,19 @@ void RemoveCell::Get() {
     // The reward panel's claim grants, whether or not this row is still there by then.
     ScreenContext* ctx = &panel->Ctx();
     engine::Handle<RemoveCell> self(this);
-    engine::Handle<TaskPanel> owner = _panel;
+    engine::Handle<ScreenPanel> owner = _panel;
     const bool isPassLevel = _isPassLevel;
     const TaskInfo info = _info;
-    GetInfo reward{false, 0, info.coin, [ctx, self, owner, isPassLevel, info](bool doubled) {
+    GetInfo reward{false, 0, info.coin,
+                   [ctx, self, owner, isPassLevel, info, onClaimed = _onClaimed](bool doubled) {
                        auto& ids = ClaimedIds(ctx->User(), isPassLevel);
                        if (std::find(ids.begin(), ids.end(), info.id) != ids.end()) return;  // never twice
                        ids.push_back(info.id);
                        ctx->AddCoin(Rules::ClaimCoins(info.coin, doubled));  // saves the key with the coins
-                       if (owner && self) owner->OnClaimed(*self.Get());
+                       if (owner && self) {
+                           self->Fill();
+                           if (onClaimed) onClaimed();
+                       }
                        if (ScreenHub* hub = ScreenHub::Instance()) hub->TasksChanged.Emit();
                    }};
     ui->ShowPanel("GetPanel", std::move(reward));

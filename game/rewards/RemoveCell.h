@@ -12,7 +12,9 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ProgressBar.h"
 
-class TaskPanel;
+#include <functional>
+
+class ScreenPanel;
 
 class RemoveCell : public engine::ComponentT<RemoveCell> {
 public:
@@ -22,8 +24,10 @@ public:
     engine::Handle<engine::ProgressBar> ProgressBar;
     engine::Handle<engine::Node> TaskTip;  // shown instead of the button while unfinished
 
-    // Fills the row for a task of `panel`; the button is wired on the first fill.
-    void Init(TaskPanel& panel, bool isPassLevel, const TaskInfo& info);
+    // Fills the row for a task shown on `panel`; the button is wired on the first fill. After a
+    // claim the row redraws and then calls `onClaimed`, both only while `panel` is open.
+    void Init(ScreenPanel& panel, bool isPassLevel, const TaskInfo& info,
+              std::function<void()> onClaimed = nullptr);
     // The claim button.
     void Get();
 
@@ -36,7 +40,8 @@ private:
     void Fill();
     bool IsClaimed() const;
 
-    engine::Handle<TaskPanel> _panel;
+    engine::Handle<ScreenPanel> _panel;
+    std::function<void()> _onClaimed;
     bool _isPassLevel = false;
     TaskInfo _info;
     bool _isWired = false;

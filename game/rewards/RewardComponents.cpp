@@ -10,6 +10,7 @@
 #include "game/screens/ScreenHub.h"
 
 #include "engine/scene/Template.h"
+#include "engine/text/NumberText.h"
 
 #include <charconv>
 #include <sstream>
@@ -34,9 +35,8 @@ bool OpenGetPanel(const std::string& arg, std::string& error) {
     }
     if (kind == "special") {
         float gold = 2.5f;
-        if (!amount.empty() &&
-            (std::from_chars(amount.data(), amount.data() + amount.size(), gold).ec != std::errc() ||
-             gold <= 0)) {
+        if (!amount.empty()) gold = engine::ReadFloat(amount).value_or(0.0f);
+        if (!(gold > 0)) {
             error = "GetPanel special takes a gold amount above 0";
             return false;
         }

@@ -70,7 +70,11 @@ void TaskPanel::FillList(bool isPassLevel) {
         engine::Node* n = rows[i]->GetNode();
         n->SetAnchoredPosition({0, -RowGap / 2 - step * static_cast<float>(i)});
         n->SetActive(true);
-        rows[i]->Init(*this, isPassLevel, tasks[i]);
+        // A claim on the row redraws the row, then the tab dots (the main screen's dot follows the
+        // tasks-changed signal).
+        rows[i]->Init(*this, isPassLevel, tasks[i], [self = engine::Handle<TaskPanel>(this)] {
+            if (self) self->RefreshRedPoint();
+        });
     }
     content->SetSize({content->Size().X, step * static_cast<float>(tasks.size())});
     list->Clamp();
@@ -91,9 +95,4 @@ void TaskPanel::RefreshRedPoint() {
                             TaskTable::LevelTaskIsCanGet(user.Level, user.GetLevelTaskIds));
     UIUtil::SetObjectActive(RemoveTaskRedPoint.Get(),
                             TaskTable::RemoveTaskIsCanGet(user.TotalRemoveTimes, user.GetRemoveTaskIds));
-}
-
-void TaskPanel::OnClaimed(::RemoveCell& row) {
-    row.Init(*this, row.IsPassLevel(), row.Info());
-    RefreshRedPoint();
 }

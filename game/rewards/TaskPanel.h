@@ -26,8 +26,6 @@ public:
 
     void ShowTab(bool isPassLevel);
     void RefreshRedPoint();
-    // A task was claimed on `row`: the row, the tab dots and the main screen's dot redraw.
-    void OnClaimed(::RemoveCell& row);
 
 private:
     void FillList(bool isPassLevel);

@@ -30,7 +30,7 @@ void UserInfoPanel::Init() {
     BasePanel::Init();
     Wire(GetBtn.Get(), [this] { Get(); });
     Wire(CloseBtn.Get(), [this] { Close(); });
-    Wire(ChannelInfoBtn.Get(), [this] { ShowPanel("ChannelInfoPanel"); });
+    Wire(ChannelInfoBtn.Get(), [] { ShowPanel("ChannelInfoPanel"); });
 
     // What a field takes: numbers in digits only (the template's content type), each within
     // what a payee needs and the service stores.

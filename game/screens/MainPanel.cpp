@@ -11,19 +11,15 @@
 #include "game/ui/UIUtil.h"
 
 #include "engine/scene/TemplateRefs.h"
+#include "engine/text/NumberText.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/GraphicTweens.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace {
 namespace Rules = MainScreenRules;
 
 std::string PlainNumber(double value) {
-    char buffer[40];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value)).ptr;
-    return std::string(buffer, end);
+    return engine::NumberText(static_cast<float>(value));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "game/screens/PassLevelFailPanel.h"
 
+#include "engine/text/NumberText.h"
 #include "game/screens/logic/LevelFlowRules.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/ResourceManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIUtil.h"
-
-#include <charconv>
 
 namespace Flow = LevelFlowRules;
 
@@ -37,9 +36,8 @@ void PassLevelFailPanel::Init() {
 
 void PassLevelFailPanel::Refresh() {
     auto& ctx = Ctx();
-    char buffer[40];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, ctx.User().Gold).ptr;
-    if (engine::Label* gold = GoldCount.Get()) gold->SetText(UIUtil::GoldFormat(std::string(buffer, end)));
+    if (engine::Label* gold = GoldCount.Get())
+        gold->SetText(UIUtil::GoldFormat(engine::NumberText(ctx.User().Gold)));
     if (engine::Image* picture = GoldImage.Get())
         if (auto sprite = ResourceManager::Instance().GetSprite(Flow::LockedGoldPicture(ctx.CountryCode()))) {
             picture->SetSprite(sprite);

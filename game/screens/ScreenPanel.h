@@ -61,11 +61,10 @@ protected:
     // Template references: the component on the node mapped to `field` (empty when unmapped).
     template <class T>
     static engine::Handle<T> Bind(const engine::TemplateRefs& refs, const std::string& field) {
-        return refs.Has(field) ? engine::Handle<T>(refs.Get<T>(field)) : engine::Handle<T>();
+        return refs.Find<T>(field);
     }
     static engine::Handle<engine::Node> BindNode(const engine::TemplateRefs& refs, const std::string& field) {
-        return refs.Has(field) ? engine::Handle<engine::Node>(refs.GetNode(field))
-                               : engine::Handle<engine::Node>();
+        return refs.Find<engine::Node>(field);
     }
     // The parent of a component's node (the groups the game's documents name by their child).
     static engine::Node* ParentOf(const engine::Component* c) {

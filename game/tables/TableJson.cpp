@@ -11,8 +11,9 @@ nlohmann::json TableJson::ParseObject(std::string_view text) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.what() is "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
+    } catch (const nlohmann::json::exception& e) {
+        // e.what() is "[json.exception.parse_error.101] parse error at line 1, column 2: ...", or
+        // an out_of_range.406 for a number too large for any type.
         std::string what = e.what();
         auto p = what.find("] ");
         throw std::runtime_error("not valid JSON: " + (p == std::string::npos ? what : what.substr(p + 2)));

@@ -1,11 +1,12 @@
 #include "game/ui/CurrencyFormat.h"
 
 #include "engine/log/Log.h"
+#include "engine/text/NumberText.h"
 
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -74,7 +75,9 @@ struct Decimal {
 
 // The exact decimal value of a finite non-negative float (m × 2^e written out in full).
 Decimal ExactDecimal(float value) {
-    const auto bits = std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu;
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);  // (the browser's C++ library has no std::bit_cast)
+    bits &= 0x7FFFFFFFu;
     const int biased = static_cast<int>(bits >> 23);
     std::uint32_t mantissa = bits & 0x7FFFFFu;
     int exponent = -149;
@@ -203,7 +206,7 @@ std::optional<float> CurrencyFormat::ParseAmount(std::string_view gold) {
     while (end > i && IsWhite(gold[end - 1]))
         --end;
 
-    std::string clean;  // what from_chars reads: no '+', no group separators
+    std::string clean;  // what the number reader takes: no '+', no group separators
     if (i < end && (gold[i] == '+' || gold[i] == '-')) {
         if (gold[i] == '-') clean.push_back('-');
         ++i;
@@ -235,18 +238,10 @@ std::optional<float> CurrencyFormat::ParseAmount(std::string_view gold) {
     }
     if (i != end) return std::nullopt;
 
-    float value = 0.0f;
-    const char* first = clean.data();
-    const char* last = clean.data() + clean.size();
-    auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range) {
-        // Too small for a float reads as zero; too large is not an amount.
-        double wide = 0.0;
-        auto [widePtr, wideEc] = std::from_chars(first, last, wide);
-        if (wideEc == std::errc() && std::fabs(wide) < 1.0) return 0.0f;
-        return std::nullopt;
-    }
-    if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+    // Too large for a float is not an amount; too small reads as zero.
+    std::optional<float> value = engine::ReadFloat(clean);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    if (*value != 0.0f && std::fabs(*value) < std::numeric_limits<float>::min()) return 0.0f;
     return value;
 }
 

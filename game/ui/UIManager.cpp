@@ -29,15 +29,11 @@ std::string UIManager::ClassName(const std::type_info& type) {
 }
 
 void UIManager::BindRefs(const engine::TemplateRefs& refs) {
-    auto node = [&](const char* field) {
-        return refs.Has(field) ? engine::Handle<engine::Node>(refs.GetNode(field))
-                               : engine::Handle<engine::Node>();
-    };
-    GameCanvas = node("GameCanvas");
-    PanelCanvas = node("PanelCanvas");
-    TopCanvas = node("TopCanvas");
-    Mask = node("Mask");
-    Tip = node("Tip");
+    GameCanvas = refs.Find<engine::Node>("GameCanvas");
+    PanelCanvas = refs.Find<engine::Node>("PanelCanvas");
+    TopCanvas = refs.Find<engine::Node>("TopCanvas");
+    Mask = refs.Find<engine::Node>("Mask");
+    Tip = refs.Find<engine::Node>("Tip");
     if (refs.Has("LoadingPanel")) LoadingPanel = refs.Get<::LoadingPanel>("LoadingPanel");
     if (refs.Has("MessagePanel")) MessagePanel = refs.Get<::MessagePanel>("MessagePanel");
 }

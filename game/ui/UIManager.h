@@ -12,6 +12,7 @@
 #include "game/ui/BasePanel.h"
 
 #include "engine/scene/Handle.h"
+#include "engine/text/NumberText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -109,10 +110,13 @@ private:
     static std::string PlainText(bool b) { return b ? "True" : "False"; }
     template <class T> static std::string PlainText(const T& value) {
         static_assert(std::is_arithmetic_v<T>, "pop tip values are numbers or texts");
-        char buffer[64];
-        auto result =
-            std::to_chars(buffer, buffer + sizeof buffer, value);  // shortest form, "." decimal point
-        return std::string(buffer, result.ptr);
+        if constexpr (std::is_floating_point_v<T>) {
+            return engine::NumberText(value);  // shortest form, "." decimal point
+        } else {
+            char buffer[32];
+            auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+            return std::string(buffer, result.ptr);
+        }
     }
     void ReleaseMask();
 

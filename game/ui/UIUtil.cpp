@@ -38,7 +38,7 @@ engine::Vec2 BurstDirection() {
 // The main screen's icon mapped to `field` in its template ("GoldImage", "CoinImage").
 engine::Node* MainPanelIcon(BasePanel& mainPanel, const char* field) {
     engine::TemplateRefs refs(mainPanel);
-    return refs.Has(field) ? refs.GetNode(field) : nullptr;
+    return refs.Find<engine::Node>(field);
 }
 
 void Fly(engine::Node* from, engine::Node* icon, engine::Node* layer, float scale, float iconScale, int count,

@@ -33,10 +33,7 @@ bool ParseFloat(const std::string& s, double& out) {
 
 // Screen rectangle (design pixels) of a node's layout rectangle.
 engine::Rect ScreenRect(const engine::Node& n) {
-    engine::Affine m = engine::DrawList::ScreenFromWorld() * n.WorldMatrix();
-    engine::Rect r = n.LocalRect();
-    engine::Vec2 a = m.Apply({r.X, r.Y}), b = m.Apply({r.X + r.W, r.Y + r.H});
-    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)};
+    return engine::DrawList::ScreenRect(n);
 }
 
 // "#RRGGBBAA" of a colour.
@@ -81,6 +78,78 @@ nlohmann::json Automation::Settle(double maxSeconds) {
         if (std::find(pending.begin(), pending.end(), "service") != pending.end())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+nlohmann::json Automation::Until(const std::string& condition) {
+    std::istringstream in(condition);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    // Every condition is at least two words; a number after them is the bound.
+    double bound = 10;
+    if (words.size() > 2) {
+        double v = 0;
+        if (ParseFloat(words.back(), v)) {
+            if (v <= 0 || v > 36000) return Fail("until: the bound is seconds from 0 to 36000");
+            bound = v;
+            words.pop_back();
+        }
+    }
+    auto part = [this](const char* name) {
+        auto it = _parts.find(name);
+        return it == _parts.end() ? nlohmann::json(nullptr) : it->second();
+    };
+    std::function<bool()> holds;
+    std::string what;
+    if (words.size() >= 2 && words.size() <= 3 && words[0] == "panel" &&
+        (words.size() == 2 || words[2] == "open" || words[2] == "closed")) {
+        const std::string name = words[1];
+        const bool open = words.size() == 2 || words[2] == "open";
+        what = "panel " + name + (open ? " open" : " closed");
+        holds = [part, name, open] {
+            const nlohmann::json panels = part("panels");
+            const nlohmann::json list =
+                panels.is_object() ? panels.value("open", nlohmann::json::array()) : nlohmann::json::array();
+            const bool isOpen = std::find(list.begin(), list.end(), name) != list.end();
+            return isOpen == open;
+        };
+    } else if (words.size() == 2 && (words[0] == "tip" || words[0] == "level")) {
+        double v = 0;
+        if (!ParseFloat(words[1], v) || v != std::floor(v) || std::fabs(v) > 1e9)
+            return Fail("until " + words[0] + " needs a whole number");
+        const int id = static_cast<int>(v);
+        what = words[0] + " " + words[1];
+        if (words[0] == "tip") {
+            holds = [part, id] {
+                const nlohmann::json panels = part("panels");
+                if (!panels.is_object()) return false;
+                for (const auto& tip : panels.value("popTips", nlohmann::json::array()))
+                    if (tip.value("id", -1) == id) return true;
+                return false;
+            };
+        } else {
+            holds = [part, id] {
+                const nlohmann::json board = part("board");
+                return board.is_object() && board.value("level", -1) == id;
+            };
+        }
+    } else {
+        return Fail("until takes panel NAME [open|closed], tip ID or level N, then at most SECONDS");
+    }
+    const int most = static_cast<int>(std::ceil(bound * 60 - 1e-6));
+    int frames = 0;
+    while (!holds()) {
+        if (frames >= most) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", bound);
+            nlohmann::json answer = Fail(what + ": not so after " + seconds + " s of game time");
+            answer["frames"] = frames;
+            return answer;
+        }
+        if (_hooks.RunFrames) _hooks.RunFrames(1);
+        ++frames;
+    }
+    return {{"ok", true}, {"frames", frames}, {"time", engine::Time::TimeSinceStart()}};
 }
 
 nlohmann::json Automation::Tap(float x, float y) {
@@ -228,6 +297,8 @@ std::string Automation::Execute(const std::string& rawLine) {
                 answer = Fail("settle takes a number of seconds up to 600");
             else
                 answer = Settle(v);
+        } else if (cmd == "until") {
+            answer = Until(rest);
         } else if (cmd == "show") {
             std::string panel = rest.substr(0, rest.find(' '));
             std::string arg = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);

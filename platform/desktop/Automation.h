@@ -15,6 +15,14 @@
 //   serviceclock SECONDS  shift the embedded service's clock (the day the daily coins count in)
 //   settle [SECONDS]    run frames until no service exchange, host message or start-up step is
 //                       pending (at most SECONDS of real time, 10 by default)
+//   until CONDITION [SECONDS]
+//                       run frames until the condition holds, at most SECONDS of game time (10 by
+//                       default); it fails with the time it gave when the condition never came:
+//                         panel NAME [open|closed]   a panel is open (or closed again)
+//                         tip ID                     a pop tip of that text row is on screen
+//                         level N                    the board is laid out for level N
+//                       For what a game timer brings (a panel 1.5 s after the last landing, a
+//                       tip); the service is waited for with settle.
 //   show PANEL [ARG]    open a panel as its usual opener would ("show DaoJuGetPanel 2"); a "note"
 //                       in the answer says what covers it (a new player's tutorial); a name
 //                       that is no panel is refused with the names of those there are
@@ -75,6 +83,7 @@ public:
 private:
     nlohmann::json Tap(float x, float y);
     nlohmann::json Settle(double maxSeconds);
+    nlohmann::json Until(const std::string& condition);
     Hooks _hooks;
     std::map<std::string, std::function<nlohmann::json()>> _parts;
     bool _quit = false;

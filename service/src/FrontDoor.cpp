@@ -46,6 +46,7 @@ struct Connection {
     bool CloseAfter = false;
     std::string Out;    // an answer the client has not taken whole yet (the loop writes it)
     size_t OutAt = 0;   // how much of Out is written
+    int64_t Taken = 0;  // ms: when the client last took some of Out
     bool Keep = false;  // read the next request once Out is written
     std::string PeerIp, LocalIp;
     int PeerPort = 0, LocalPort = 0;
@@ -356,13 +357,23 @@ struct FrontDoor::Impl {
         return true;
     }
 
+    // An answer being written is dropped when the client has taken none of it for the write
+    // time, or has not taken it whole within the write time plus a millisecond per
+    // SlowestBytesPerMs bytes: a phone on a slow network takes the browser game's megabytes at
+    // tens of kilobytes a second, and a client that stops reading still goes after the write time.
+    bool Untaken(const Connection& c, int64_t now) const {
+        const int64_t whole =
+            Opt.WriteMs + int64_t(c.Out.size() / size_t(std::max(1, Opt.SlowestBytesPerMs)));
+        return now - c.Taken > Opt.WriteMs || now - c.Since > whole;
+    }
+
     void CheckDeadlines(int64_t now) {
         std::vector<Connection*> late, idle;
         std::vector<Connection*> untaken;
         for (auto& [fd, c] : Open) {
             if (c->Dispatched) continue;
             if (!c->Out.empty()) {
-                if (now - c->Since > Opt.WriteMs) untaken.push_back(c.get());
+                if (Untaken(*c, now)) untaken.push_back(c.get());
                 continue;
             }
             bool reading = !c->In.empty() || (c->Tls && !c->Handshaken);
@@ -399,7 +410,7 @@ struct FrontDoor::Impl {
             Connection* c = h.Conn;
             c->Dispatched = false;
             c->Keep = h.Keep && !stopping;
-            c->Since = NowMs();
+            c->Since = c->Taken = NowMs();
             if (!c->Out.empty()) {
                 // The client has not taken the whole answer: the loop writes the rest when it can,
                 // within the write deadline, and no worker waits for it.
@@ -458,7 +469,10 @@ struct FrontDoor::Impl {
     void OnWritable(Connection* c) {
         bool failed = false;
         short waitFor = POLLOUT;
-        if (WriteSome(*c, failed, waitFor)) {
+        const size_t before = c->OutAt;
+        const bool whole = WriteSome(*c, failed, waitFor);
+        if (c->OutAt != before) c->Taken = NowMs();
+        if (whole) {
             --Writing;
             return Resume(c, EPOLL_CTL_MOD);
         }

@@ -24,7 +24,9 @@ public:
         int Threads = 8;                  // workers answering complete requests
         int RequestMs = 5000;             // a request must arrive whole within this, from its first byte
         int IdleMs = 1000;                // a kept-alive connection with no request is closed after this
-        int WriteMs = 5000;               // an answer the client does not take within this is dropped
+        int WriteMs = 5000;               // an answer the client takes none of for this long is dropped,
+        int SlowestBytesPerMs = 16;       //   and so is one not taken whole within WriteMs plus a
+                                          //   millisecond per this many bytes (the game's files)
         size_t MaxHeadBytes = 16 * 1024;  // request line and headers
         size_t MaxBodyBytes = 16 * 1024;  // larger bodies are refused (413) without being read
         int MaxConnections = 1000;        // open at once; beyond, the stalest unanswered one goes

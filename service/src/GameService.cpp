@@ -84,6 +84,7 @@ struct GameService::Running {
     Router Routes;
     std::unique_ptr<FrontDoor> Door;
     std::unique_ptr<ConsoleServer> Console;
+    StaticSite Site;  // the browser game's files (--web), when asked for
     std::mutex LogMutex;
     int Port = 0;
 
@@ -251,7 +252,15 @@ struct GameService::Running {
                 r->Log(req, 404, ServiceHandler::NoSuchPath, start);
             }
         };
-        server.Get(".*", wrongVerb);
+        // The browser game's files on the same origin; anything else by GET is refused as above.
+        server.Get(".*", [r, wrongVerb](const httplib::Request& req, httplib::Response& res) {
+            auto start = std::chrono::steady_clock::now();
+            if (!ServiceHandler::IsEndpoint(req.path) && r->Site.Answer(req, res)) {
+                r->Log(req, res.status, "file", start);
+                return;
+            }
+            wrongVerb(req, res);
+        });
         server.Put(".*", wrongVerb);
         server.Patch(".*", wrongVerb);
         server.Delete(".*", wrongVerb);
@@ -320,6 +329,7 @@ bool GameService::Start(const Options& options) {
         running->Tls.reset(MakeTlsContext(options.CertPath, options.KeyPath));
         if (!running->Tls) return fail("cannot use the certificate " + options.CertPath + " with its key");
     }
+    if (!options.WebDir.empty() && !running->Site.Open(options.WebDir, error)) return fail(error);
     running->AddRoutes();
 
     FrontDoor::Options door;

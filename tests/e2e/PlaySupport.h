@@ -46,6 +46,12 @@ inline void Settle(GameProcess& game) {
     auto answer = game.Send("settle 20");
     ASSERT_TRUE(answer.value("settled", false)) << answer.dump();
 }
+// Runs the game until `condition` holds ("panel NAME [open|closed]", "tip ID", "level N", then
+// at most SECONDS of game time: the automation port's until); fails the test when it did not.
+inline void Until(GameProcess& game, const std::string& condition) {
+    auto answer = game.Send("until " + condition);
+    ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
+}
 // Text rows of the pop tips on screen.
 inline std::vector<int> PopTipIds(GameProcess& game) {
     std::vector<int> ids;

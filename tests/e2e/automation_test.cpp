@@ -60,6 +60,36 @@ TEST(Automation, ShowSaysWhatCoversThePanelAndNamesThePanelsThereAre) {
     game.Send("quit");
 }
 
+// until runs frames while its condition does not hold: none when it already does, its bound of game
+// time when it never comes; a condition it cannot read is refused without running the game.
+TEST(Automation, UntilWaitsForItsConditionWithinItsBound) {
+    const auto dir = TempDir("until");
+    GameProcess game(dir / "data");
+    ASSERT_TRUE(game.Ready());
+    ASSERT_TRUE(game.Send("settle 20").value("settled", false));
+    auto met = game.Send("until panel MainPanel");
+    EXPECT_TRUE(met.value("ok", false)) << met.dump();
+    EXPECT_EQ(met.value("frames", -1), 0);
+    EXPECT_EQ(game.Send("until panel GoldGetPanel closed 3").value("frames", -1), 0);
+
+    const double before = game.Send("frames 0")["time"];
+    auto never = game.Send("until panel NoSuchPanel 0.5");
+    EXPECT_FALSE(never.value("ok", true)) << never.dump();
+    EXPECT_EQ(never.value("frames", 0), 30);
+    EXPECT_NEAR(game.Send("frames 0")["time"].get<double>() - before, 0.5, 1e-6);
+    EXPECT_FALSE(game.Send("until tip 85 0.1").value("ok", true)) << "no pop tip on a fresh screen";
+
+    for (const char* bad :
+         {"until", "until panel", "until panel MainPanel ajar", "until tip x", "until tip 8.5",
+          "until level 2 -1", "until level 2 99999", "until weather fine"}) {
+        auto a = game.Send(bad);
+        EXPECT_FALSE(a.value("ok", true)) << bad;
+        EXPECT_FALSE(a.contains("frames")) << bad << " ran the game";
+    }
+    EXPECT_EQ(game.Send("until level 1 1").value("frames", -1), 0) << "a new player plays level 1";
+    game.Send("quit");
+}
+
 TEST(Automation, ScreenshotIsADesignSizedPicture) {
     const auto dir = TempDir("shot");
     GameProcess game(dir / "data");

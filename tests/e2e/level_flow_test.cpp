@@ -62,9 +62,8 @@ TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
     PlayTutorial(game);
     ASSERT_TRUE(ClearLevel(game));
     auto before = Player(game);
-    game.Send("wait 1.6");  // the success panel 1.5 s after the last landing
-    EXPECT_TRUE(IsOpen(game, "PassLevelSuccessPanel"));
-    game.Send("wait 2.1");  // the report goes out 2 s after the panel opened
+    Until(game, "panel PassLevelSuccessPanel 1.6");  // 1.5 s after the last landing
+    game.Send("wait 2.1");                           // the report goes out 2 s after the panel opened
     Settle(game);
     EXPECT_TRUE(IsOpen(game, "PassLevelPanel"));
     EXPECT_FALSE(IsOpen(game, "PassLevelSuccessPanel"));
@@ -73,9 +72,8 @@ TEST(LevelFlow, AWonLevelIsReportedAndTheNextLevelOpensWithItsTutorialStep) {
     EXPECT_EQ(after["CurrentLevelRemoveTimes"], 0);
     EXPECT_GT(after["Gold"].get<double>(), before["Gold"].get<double>()) << "the report's balance";
     EXPECT_GT(after["RemoveGoldGet"].get<double>(), 0.0) << "the report's gold per triple";
-    game.Send("wait 2.1");  // the transition lays out level 2 and closes; the tutorial resumes
+    Until(game, "panel PassLevelPanel closed 2.1");  // it lays out level 2 and closes; the tutorial resumes
     EXPECT_EQ(Board(game)["level"], 2);
-    EXPECT_FALSE(IsOpen(game, "PassLevelPanel"));
     EXPECT_TRUE(IsOpen(game, "GuidePanel"));
     EXPECT_EQ(Player(game)["GuideIndex"], 5);
     Tap(game, Panel + "GuidePanel/ButtonFull");  // a tap anywhere ends the Undo step
@@ -92,8 +90,7 @@ TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
     ASSERT_TRUE(game.Ready());
     Settle(game);
     LoseLevel(game);
-    game.Send("wait 0.3");
-    ASSERT_TRUE(IsOpen(game, "RevivePanel"));
+    Until(game, "panel RevivePanel 0.3");
     // By video: three cells leave the box for the table half a second after the revive.
     Tap(game, Panel + "RevivePanel/main/FreeGetBtn");
     game.Send("wait 1.3");
@@ -105,9 +102,8 @@ TEST(LevelFlow, ALostLevelIsRevivedOnceThenLostForGoodAndStartsAgain) {
     EXPECT_FALSE(Board(game)["fail"].get<bool>());
     // The second loss of the level goes straight to the failed panel.
     LoseLevel(game);
-    game.Send("wait 0.3");
+    Until(game, "panel PassLevelFailPanel 0.3");
     EXPECT_FALSE(IsOpen(game, "RevivePanel"));
-    ASSERT_TRUE(IsOpen(game, "PassLevelFailPanel"));
     Tap(game, Panel + "PassLevelFailPanel/main/ContinueBtn");
     game.Send("wait 2.2");
     auto board = Board(game);
@@ -135,7 +131,7 @@ TEST(LevelFlow, ARevivePaidWithCoinsNeedsThePriceAndAGiveUpFailsTheLevel) {
         ASSERT_TRUE(game.Ready());
         Settle(game);
         LoseLevel(game);
-        game.Send("wait 0.3");
+        Until(game, "panel RevivePanel 0.3");
         Tap(game, Panel + "RevivePanel/main/CoinGetBtn");
         game.Send("wait 0.3");  // (a click holds all input for 0.2 s)
         if (c.Revived) {
@@ -193,7 +189,7 @@ TEST(LevelFlow, ToolsAreBoughtWithTheExactPriceAndUsedOncePerLevel) {
     EXPECT_EQ(player["RemoveCount"], 0);
     EXPECT_TRUE(player["IsRemove"].get<bool>());
     Tap(game, MainScreen + "Bottom/Tools/RemoveBtn");
-    game.Send("wait 0.3");
+    Until(game, "tip 85 0.3");
     EXPECT_EQ(PopTipIds(game), std::vector<int>{85});
     EXPECT_FALSE(IsOpen(game, "DaoJuGetPanel"));
     game.Send("quit");
@@ -284,9 +280,10 @@ TEST(LevelFlow, AWonLevelThreeKeepsThePlayerOnANewLevelThreeBoard) {
     Settle(game);
     ASSERT_EQ(Board(game)["cells"].size(), 3u) << "the saved board is restored";
     ASSERT_TRUE(ClearLevel(game));
-    game.Send("wait 3.7");  // success panel, report
+    Until(game, "panel PassLevelSuccessPanel 1.6");
+    game.Send("wait 2.1");  // the report
     Settle(game);
-    game.Send("wait 2.1");  // the transition lays out the board
+    Until(game, "panel PassLevelPanel closed 2.1");  // the transition lays out the board
     auto player = Player(game);
     EXPECT_EQ(player["Level"], 3) << "levels stay at 3";
     auto board = Board(game);

@@ -89,8 +89,7 @@ TEST(Rewards, ThreeGivenUpSpecialRewardsForceOneVideoAndADoubledClaimStartsTheCo
         SCOPED_TRACE("offer " + std::to_string(i + 1));
         PlayUntilRemoval(game);
         Settle(game);
-        game.Send("wait 0.4");
-        ASSERT_TRUE(IsOpen(game, "GetPanel"));
+        play::Until(game, "panel GetPanel 0.4");
         const int shown = play::State(game, "host")["videosShown"];
         Tap(game, std::string(rewards::Reward) + (doubled[i] ? "DoubleGetBtn" : "AbandonBtn"));
         const nlohmann::json host = play::State(game, "host");
@@ -325,8 +324,7 @@ TEST(Rewards, TasksAreClaimedPlainlyAndDoubledAndThenOnlySayClaimed) {
         const bool level = std::string(c.row).rfind("PassLevel", 0) == 0;
         if (!level) Tap(game, std::string(rewards::Tasks) + "Tabs/RemoveBtn");
         Tap(game, std::string(level ? rewards::LevelRows : rewards::RemoveRows) + c.row + "/GetBtn");
-        game.Send("wait 0.3");
-        ASSERT_TRUE(IsOpen(game, "GetPanel"));
+        play::Until(game, "panel GetPanel 0.3");
         Tap(game, std::string(rewards::Reward) + (c.doubled ? "DoubleGetBtn" : "AbandonBtn"));
         if (c.doubled) WatchVideo(game);
         EXPECT_EQ(Player(game)["Coin"], c.coins);
@@ -357,8 +355,7 @@ TEST(Rewards, AVideoReportAfterAPlainClaimGrantsNothing) {
     const float perTriple = Player(game)["RemoveGoldGet"];
     PlayUntilRemoval(game);
     Settle(game);
-    game.Send("wait 0.4");
-    ASSERT_TRUE(IsOpen(game, "GetPanel"));
+    play::Until(game, "panel GetPanel 0.4");
     const nlohmann::json before = Player(game);
     Tap(game, std::string(rewards::Reward) + "DoubleGetBtn");
     // The video never reports (the host put another over it, which reports nothing): after the

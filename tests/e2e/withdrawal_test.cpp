@@ -217,8 +217,7 @@ TEST(Withdrawal, TwoTapsSendOneRequestAndAnAcceptedWithdrawalSurvivesAKill) {
             db.Release();
         }
         Settle(*game);
-        game->Send("wait 0.5");
-        EXPECT_TRUE(IsOpen(*game, "GoldGetSuccessPanel"));
+        Until(*game, "panel GoldGetSuccessPanel 0.5");
         EXPECT_TRUE(PopTipIds(*game).empty()) << "no second request was refused";
         EXPECT_FLOAT_EQ(Player(*game)["Gold"].get<float>(), 0);
         game->Kill();  // at once after the answer
@@ -271,8 +270,7 @@ TEST(Withdrawal, TheTutorialsWithdrawalStepOpensTheWithdrawalScreen) {
     Settle(game);
     EXPECT_TRUE(Shown(game, L + "GoldGetPanel/main/PlayerData")) << "with the newcomer's statistics";
     ASSERT_TRUE(Tap(game, L + "GoldGetPanel/main/CloseBtn"));
-    game.Send("wait 0.3");
-    EXPECT_FALSE(IsOpen(game, "GoldGetPanel"));
+    Until(game, "panel GoldGetPanel closed 0.3");
     game.Send("quit");
 }
 

@@ -1,6 +1,7 @@
 // The front door alone, with an answer of its own: a client that asks for a large answer and
 // never reads it holds no worker, so with every worker's client stalled another client is still
-// answered at once, and the stalled ones are cut off at the write deadline.
+// answered at once, and the stalled ones are cut off at the write deadline; a client that keeps
+// reading a large answer slowly (a phone taking the browser game's files) gets all of it.
 #include "service/src/FrontDoor.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace servicetest {
 namespace {
@@ -38,6 +40,24 @@ bool Answer(httplib::Stream& stream, bool, bool& closed) {
     return true;
 }
 
+// A connection with a receive window of `window` bytes that has asked for GET /big; -1 when it
+// cannot connect or send.
+int AskForTheBigAnswer(int port, int window) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const std::string ask = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL) != ssize_t(ask.size())) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 TEST(FrontDoor, AnAnswerTheClientDoesNotTakeHoldsNoWorker) {
     service::FrontDoor::Options options;
     options.Threads = 2;
@@ -51,16 +71,8 @@ TEST(FrontDoor, AnAnswerTheClientDoesNotTakeHoldsNoWorker) {
     // window, and never reading.
     std::vector<int> stalled;
     for (int i = 0; i < 4; ++i) {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        int small = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        const std::string ask = "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
-        ASSERT_EQ(::send(fd, ask.data(), ask.size(), MSG_NOSIGNAL), ssize_t(ask.size()));
+        int fd = AskForTheBigAnswer(port, 1);
+        ASSERT_GE(fd, 0);
         stalled.push_back(fd);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -86,6 +98,55 @@ TEST(FrontDoor, AnAnswerTheClientDoesNotTakeHoldsNoWorker) {
     for (int fd : stalled)
         ::close(fd);
     door.Stop();
+}
+
+// A client that reads the 8 MiB answer 128 KiB every 20 ms takes well over the write time. It
+// gets the whole answer while it keeps taking some and the whole is within the write time plus
+// a millisecond per SlowestBytesPerMs bytes; with a rate no client reaches, it is cut.
+TEST(FrontDoor, AClientThatKeepsReadingALargeAnswerSlowlyGetsItWithinItsSizesTime) {
+    struct Case {
+        int bytesPerMs;
+        bool whole;
+    } cases[] = {{16, true}, {1 << 20, false}};
+    for (const Case& c : cases) {
+        service::FrontDoor::Options options;
+        options.Threads = 2;
+        options.WriteMs = 300;
+        options.SlowestBytesPerMs = c.bytesPerMs;
+        service::FrontDoor door(options, Answer, {});
+        std::string error;
+        int port = door.Start("127.0.0.1", 0, error);
+        ASSERT_GT(port, 0) << error;
+        int fd = AskForTheBigAnswer(port, 32 * 1024);
+        ASSERT_GE(fd, 0);
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        size_t got = 0;
+        auto began = SteadyClock::now();
+        std::vector<char> buffer(32 * 1024);
+        for (size_t sinceRest = 0;;) {
+            ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+            if (n <= 0) break;
+            got += size_t(n);
+            sinceRest += size_t(n);
+            if (got > (8u << 20)) break;  // the head and the whole body are in
+            if (sinceRest >= 128 * 1024) {
+                sinceRest = 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        double seconds = std::chrono::duration<double>(SteadyClock::now() - began).count();
+        ::close(fd);
+        door.Stop();
+        if (c.whole) {
+            EXPECT_GT(got, 8u << 20) << "cut after " << got << " bytes and " << seconds << " s";
+            EXPECT_GT(seconds, options.WriteMs / 1000.0) << "the answer must take longer than the write time";
+            EXPECT_EQ(door.CutForDeadline(), 0u);
+        } else {
+            EXPECT_LT(got, 8u << 20);
+            EXPECT_EQ(door.CutForDeadline(), 1u);
+        }
+    }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "game/rewards/logic/WithdrawalRules.h"
 
+#include "engine/text/Utf8.h"
+
 namespace WithdrawalRules {
 
 std::size_t Characters(std::string_view utf8) {
-    std::size_t count = 0;
-    for (unsigned char c : utf8)
-        if ((c & 0xC0) != 0x80) ++count;  // every byte but a continuation starts a character
-    return count;
+    return engine::Utf8::Characters(utf8);
 }
 
 int EntryTip(Channel channel, std::string_view name, std::string_view email, std::string_view number) {

@@ -1,6 +1,6 @@
 #include "game/screens/logic/MainScreenRules.h"
+#include "engine/text/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace MainScreenRules {
@@ -25,10 +25,8 @@ bool ShowsGoldTip(int level) {
 
 std::string CoinGainText(double addCoin) {
     // A plain number: 50 shows as "+50", a fraction keeps its shortest form.
-    char buffer[32];
-    auto end = std::isfinite(addCoin) ? std::to_chars(buffer, buffer + sizeof buffer, addCoin).ptr : buffer;
     // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
-    return std::string("+").append(buffer, end);
+    return std::string("+").append(std::isfinite(addCoin) ? engine::NumberText(addCoin) : std::string());
 }
 
 }  // namespace MainScreenRules

@@ -106,6 +106,7 @@ struct ReplayLog {
 
 class ReplayFile {
 public:
+    static constexpr const char* Magic = "shelfmatch-replay";  // the first word of the version line
     static constexpr int Version = 1;
     static constexpr std::size_t MaxBytes = std::size_t(512) << 20;  // a file beyond this is refused
     static constexpr std::int64_t MaxFrames = 100'000'000;           // about 19 days at 60 frames a second
@@ -113,10 +114,12 @@ public:
     // The automation commands that feed the game (the rest only look, or drive the frames).
     static bool IsInputCommand(std::string_view line);
 
-    // False with `error` ("line N: why") for anything this build cannot play back exactly.
+    // Reading (ReplayFile.cpp). False with `error` ("line N: why") for anything this build
+    // cannot play back exactly.
     static bool Parse(std::string_view text, ReplayLog& out, std::string& error);
     static bool Load(const std::filesystem::path& file, ReplayLog& out, std::string& error);
-    // The text of a whole log, as ReplayWriter writes it line by line (runs of frames as they are).
+    // Writing (ReplayWriter.cpp). The text of a whole log, as ReplayWriter writes it line by line
+    // (runs of frames as they are).
     static std::string Write(const ReplayLog& log);
 
     // The line of one entry, without its line feed.

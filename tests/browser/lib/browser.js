@@ -27,8 +27,10 @@ const QuietFlags = [
   '--disable-component-update', '--disable-sync', '--disable-default-apps',
 ];
 
-async function launch(extraArgs = []) {
-  return chromium.launch({ executablePath: findChromium(), headless: true, args: QuietFlags.concat(extraArgs) });
+// `options` are playwright's own (ignoreDefaultArgs, ...).
+async function launch(extraArgs = [], options = {}) {
+  return chromium.launch(Object.assign({ executablePath: findChromium(), headless: true, args: QuietFlags.concat(extraArgs) },
+                                       options));
 }
 
 // A phone as the tests emulate it: 390×844 CSS pixels at pixel ratio 3, touch.

@@ -181,14 +181,53 @@ protected:
     }
 };
 
+// An effect is decoded whole; a long piece of music is read from its file as it plays. Either
+// way its length is the silent output's.
 TEST_F(DeviceAudio, ClipLengthMatchesTheSilentOutput) {
     EXPECT_FALSE(Audio::IsSilent());
-    auto onDevice = Audio::LoadFile(Dir.Path / "short.wav");
-    ASSERT_TRUE(onDevice);
+    testaudio::WriteTone(Dir.Path / "music.wav", 12);
+    auto effect = Audio::LoadFile(Dir.Path / "short.wav");
+    auto music = Audio::LoadFile(Dir.Path / "music.wav");
+    ASSERT_TRUE(effect && music);
+    EXPECT_TRUE(effect->Chunk() && !effect->Music());
+    EXPECT_TRUE(music->Music() && !music->Chunk());
     Audio::Open(Audio::Mode::Silent);
-    auto silent = Audio::LoadFile(Dir.Path / "short.wav");
-    ASSERT_TRUE(silent);
-    EXPECT_NEAR(onDevice->Duration(), silent->Duration(), 1e-3);
+    auto silentEffect = Audio::LoadFile(Dir.Path / "short.wav");
+    auto silentMusic = Audio::LoadFile(Dir.Path / "music.wav");
+    ASSERT_TRUE(silentEffect && silentMusic);
+    EXPECT_NEAR(effect->Duration(), silentEffect->Duration(), 1e-3);
+    EXPECT_NEAR(music->Duration(), silentMusic->Duration(), 1e-3);
+    EXPECT_NEAR(music->Duration(), 12, 1e-3);
+}
+
+// The music plays, pauses and resumes beside the effects; a second piece of music takes the one
+// music stream, so the first reads as ended.
+TEST_F(DeviceAudio, MusicStreamsBesideEffectsAndASecondPieceEndsTheFirst) {
+    testaudio::WriteTone(Dir.Path / "music.wav", 12);
+    testaudio::WriteTone(Dir.Path / "other.wav", 11);
+    AudioSource music, effect, other;
+    music.Clip = Audio::LoadFile(Dir.Path / "music.wav");
+    music.Loop = true;
+    effect.Clip = Audio::LoadFile(Dir.Path / "long.wav");
+    other.Clip = Audio::LoadFile(Dir.Path / "other.wav");
+    ASSERT_TRUE(music.Clip && effect.Clip && other.Clip);
+    music.Play();
+    effect.Play();
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(effect.IsPlaying());
+    music.Pause();
+    EXPECT_TRUE(music.IsPaused());
+    EXPECT_TRUE(effect.IsPlaying());
+    EXPECT_FALSE(effect.IsPaused());
+    music.Play();
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FALSE(music.IsPaused());
+    other.Play();
+    EXPECT_TRUE(other.IsPlaying());
+    EXPECT_FALSE(music.IsPlaying());
+    other.Stop();
+    EXPECT_FALSE(other.IsPlaying());
+    EXPECT_TRUE(effect.IsPlaying());
 }
 
 TEST_F(DeviceAudio, EffectEndsAndAReusedChannelDoesNotReviveIt) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,20 @@ std::vector<Uint8> Pixels(Renderer& r) {
     std::vector<Uint8> out(static_cast<std::size_t>(w) * h * 4);
     SDL_RenderReadPixels(r.Sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4);
     return out;
+}
+
+// A picture of colour bands, a see-through stripe across its middle.
+SpritePtr Bands(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = static_cast<Uint8>(x * 255 / w);
+            p[1] = static_cast<Uint8>(y * 255 / h);
+            p[2] = static_cast<Uint8>((x + y) % 64 * 4);
+            p[3] = std::abs(y - h / 2) < h / 20 ? 96 : 255;
+        }
+    return std::make_shared<Sprite>(s, "bands");
 }
 
 Image* Square(Node* parent, const char* name, Vec2 pos, Color color, Vec2 size = {120, 90}) {
@@ -41,6 +56,11 @@ TEST(PartialRedraw, ChangedAreasRedrawnEqualAWholeFrame) {
     };
     FrameLoop::Instance().Init();
     Node& scene = *FrameLoop::Instance().Scene();
+    // A screen-filling picture stretched to cover the screen, reaching past its sides (drawn from
+    // a copy scaled once, whose texture each renderer makes anew).
+    Image* picture = Square(&scene, "Picture", {0, 0}, {1, 1, 1, 1}, {1080, 1920});
+    picture->SetSprite(Bands(300, 400));
+    picture->Envelope = true;
     Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {900, 1500});
     Square(&scene, "A", {-200, 300}, {1, 0, 0, 1});
     Square(&scene, "B", {-150, 330}, {0, 1, 0, 0.6f});
@@ -66,8 +86,12 @@ TEST(PartialRedraw, ChangedAreasRedrawnEqualAWholeFrame) {
         {"a text grows past its box",
          [label](Node&) { label->SetText("A much longer line than the box holds"); }},
         {"a text shrinks", [label](Node&) { label->SetText("Hi"); }},
-        {"overlapping pictures swap places", [](Node& s) { s.Find("A")->SetSiblingIndex(2); }},
+        {"overlapping pictures swap places", [](Node& s) { s.Find("A")->SetSiblingIndex(3); }},
         {"a node goes away", [](Node& s) { s.Find("B")->Destroy(); }},
+        {"a picture moves over the stretched one's see-through stripe",
+         [](Node& s) {
+             s.Find("C")->SetLocalPosition({480, 20, 0});
+         }},
         {"the screen gets taller", [](Node&) { FrameLoop::Instance().SetScreenSize(1080, 2400); }},
         {"nothing at all", [](Node&) {}},
     };
@@ -114,6 +138,28 @@ TEST(PartialRedraw, ASmallChangeRedrawsASmallArea) {
     FrameLoop::Instance().Shutdown();
 }
 
+// Many small changes close together (the glyph runs of a scrolling ticker) and one far away (a
+// bouncing button) redraw a little more than they cover, not the whole screen, and not the
+// space between them.
+TEST(PartialRedraw, ManySmallChangesRedrawTheirClustersOnly) {
+    FrameLoop::Instance().Init();
+    Node& scene = *FrameLoop::Instance().Scene();
+    Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
+    std::vector<Image*> runs;
+    for (int i = 0; i < 16; ++i)
+        runs.push_back(Square(&scene, "Run", {-450.f + 60 * i, 800}, {1, 1, 1, 1}, {30, 30}));
+    Image* button = Square(&scene, "Button", {400, -800}, {1, 0, 0, 1}, {80, 80});
+    auto r = Renderer::CreateOffscreen();
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    for (Image* run : runs)
+        run->GetNode()->SetLocalPosition(run->GetNode()->LocalPosition() + Vec3{0, 4, 0});
+    button->GetNode()->SetLocalPosition({400, -790, 0});
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    EXPECT_LT(r->LastDrawnPixels(), 1000 * 120 + 120 * 120) << "the runs' row and the button, no more";
+    r.reset();
+    FrameLoop::Instance().Shutdown();
+}
+
 // A band of lines scrolling in a clipping window (a winners ticker): the lines outside the
 // window show nothing, and moving them marks nothing; only the window is drawn again.
 TEST(PartialRedraw, LinesScrollingOutsideTheirWindowMarkNothing) {
@@ -134,6 +180,28 @@ TEST(PartialRedraw, LinesScrollingOutsideTheirWindowMarkNothing) {
         line->SetLocalPosition({0, line->LocalPosition().Y + 3, 0});
     ASSERT_TRUE(r->RenderIfChanged(scene));
     EXPECT_LE(r->LastDrawnPixels(), 410 * 110) << "the window, not the screen";
+    r.reset();
+    FrameLoop::Instance().Shutdown();
+}
+
+// A full-screen mask of no colour that only takes touches (shown while a tile flies): its
+// coming and going draw nothing; a dim of some colour redraws the screen.
+TEST(PartialRedraw, ASeeThroughMaskComingAndGoingRedrawsNothing) {
+    FrameLoop::Instance().Init();
+    Node& scene = *FrameLoop::Instance().Scene();
+    Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
+    Image* mask = Square(&scene, "Mask", {0, 0}, {0, 0, 0, 0}, {1080, 1920});
+    mask->GetNode()->SetActive(false);
+    auto r = Renderer::CreateOffscreen();
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    mask->GetNode()->SetActive(true);
+    EXPECT_FALSE(r->RenderIfChanged(scene)) << "the mask shows nothing";
+    mask->GetNode()->SetActive(false);
+    EXPECT_FALSE(r->RenderIfChanged(scene));
+    mask->SetColor({0, 0, 0, 0.5f});
+    mask->GetNode()->SetActive(true);
+    ASSERT_TRUE(r->RenderIfChanged(scene));
+    EXPECT_GE(r->LastDrawnPixels(), 1080 * 1920) << "a dim covers the screen";
     r.reset();
     FrameLoop::Instance().Shutdown();
 }

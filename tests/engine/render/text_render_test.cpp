@@ -382,6 +382,27 @@ TEST(FontLibrary, PrefersTheGeneratedCopyAndFallsBackToTheSystemFonts) {
     engine::Resources::ResetRoots();
 }
 
+// A face's file can change while fonts of it are open (the browser's whole alphabet arrives after
+// start): what is opened from then on comes from the new file, what was opened stays usable.
+TEST(FontLibrary, AFaceTakesAFileThatArrivesLater) {
+    engine::FontLibrary fonts;
+    const char32_t kana = U'\u3042';
+    ASSERT_TRUE(fonts.Provides(FontFace::CjkJapanese, kana)) << "the system's CJK collection";
+    TTF_Font* before = fonts.Get(FontFace::CjkJapanese, 30);
+    ASSERT_NE(before, nullptr);
+    const std::string latin = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+    fonts.UseFile(FontFace::CjkJapanese, latin);
+    EXPECT_EQ(fonts.FilePath(FontFace::CjkJapanese), latin);
+    EXPECT_FALSE(fonts.Provides(FontFace::CjkJapanese, kana)) << "glyph answers were kept from the old file";
+    EXPECT_TRUE(fonts.Provides(FontFace::CjkJapanese, U'A'));
+    TTF_Font* after = fonts.Get(FontFace::CjkJapanese, 30);
+    EXPECT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(TTF_GlyphIsProvided32(before, kana)) << "a font opened before stays open";
+    EXPECT_NE(fonts.Get(FontFace::CjkJapanese, 30, true), nullptr) << "its bold is the regular made bold";
+    EXPECT_TRUE(fonts.Provides(FontFace::CjkKorean, kana)) << "other faces keep their files";
+}
+
 TEST(FontLibrary, CjkFaceFollowsTheLanguage) {
     struct Case {
         const char* Language;

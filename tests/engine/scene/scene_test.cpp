@@ -1,3 +1,4 @@
+#include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TemplateRefs.h"
@@ -151,6 +152,43 @@ TEST_F(SceneTest, TemplateBuildsAnchorsRefsAndInstantiatesDeepCopies) {
     EXPECT_EQ(panel->Title, p->Find("Top/Title"));  // bound into the copy, not the template
     Node* p2 = Node::Instantiate(*tpl, Root());
     EXPECT_NE(p2->GetComponent<Panel>()->Title, panel->Title);
+}
+
+namespace {
+struct Optional : ComponentT<Optional> {
+    Handle<Node> Icon, Missing, Astray;
+    Handle<Optional> Self, NotThere;
+    void BindRefs(const TemplateRefs& refs) override {
+        Icon = refs.Find<Node>("Icon");
+        Missing = refs.Find<Node>("Missing");  // the template maps nothing here
+        Astray = refs.Find<Node>("Astray");    // mapped to a path that leads nowhere
+        Self = refs.Find<Optional>("Self");
+        NotThere = refs.Find<Optional>("NotThere");  // mapped to a node without the component
+    }
+};
+}  // namespace
+
+// An optional reference left out of a template binds empty without a word; one that the template
+// maps wrongly binds empty too, but says so.
+TEST_F(SceneTest, OptionalReferencesBindWhatTheTemplateMaps) {
+    ComponentRegistry::Register<Optional>("TestOptional");
+    auto tpl = Templates::Build(nlohmann::json::parse(R"({
+      "name": "Row",
+      "components": [{"type": "TestOptional",
+                      "refs": {"Icon": "Icon", "Astray": "No/Such", "Self": "", "NotThere": "Icon"}}],
+      "children": [{"name": "Icon"}]})"),
+                                "test");
+    engine::LogCapture log;
+    Node* row = Node::Instantiate(*tpl, Root());
+    auto* o = row->GetComponent<Optional>();
+    EXPECT_EQ(o->Icon.Get(), row->Find("Icon"));
+    EXPECT_EQ(o->Self.Get(), o);
+    EXPECT_FALSE(o->Missing);
+    EXPECT_FALSE(o->Astray);
+    EXPECT_FALSE(o->NotThere);
+    ASSERT_EQ(log.Errors().size(), 2u);
+    EXPECT_NE(log.Errors()[0].find("Astray"), std::string::npos) << log.Errors()[0];
+    EXPECT_NE(log.Errors()[1].find("NotThere"), std::string::npos) << log.Errors()[1];
 }
 
 TEST(TemplateErrors, BadShapesFailWithTheSourceNamed) {

@@ -64,6 +64,11 @@ protected:
         User().Level = 3;
         User().ConfigS2CData = config;
         StartGame();
+        AddHostReceiver();
+    }
+
+    // The host's receiver object on the scene, as the start-up makes it: ReportVideo goes through it.
+    static void AddHostReceiver() {
         engine::Node* receiver = engine::FrameLoop::Instance().Scene()->CreateChild(HostCallback::ObjectName);
         receiver->AddComponent<HostCallback>();
     }

@@ -1,19 +1,18 @@
 // Closed means closed: a video report or a delay that arrives after its panel was closed finds
 // nothing to act on — no tool, no revive, no touch of the panel that is gone.
-#include "ScreenFixture.h"
+#include "../rewards/RewardFixture.h"
 
 #include "game/host/SdkManager.h"
 
 namespace screentest {
 namespace {
 
-class ClosedPanel : public ScreenFixture {
+// The host's video reports reach the game through its real receiver (RewardFixture::ReportVideo).
+class ClosedPanel : public rewardtest::RewardFixture {
 protected:
-    // The host reports the end of the video: the pending action runs, as the receiver runs it.
-    static void ReportVideo() {
-        auto action = std::move(SdkManager::Instance().OnVideoPlayAction);
-        SdkManager::Instance().OnVideoPlayAction = nullptr;
-        if (action) action(true);
+    void StartGame() {
+        ScreenFixture::StartGame();
+        AddHostReceiver();
     }
 };
 

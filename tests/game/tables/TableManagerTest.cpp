@@ -114,6 +114,7 @@ TEST_F(TablesTest, KeysOfTheWrongKindAreErrorsAndNullOrUnknownKeysAreNot) {
         {"level.json", R"({"list":[)",
          "entry 'level.json': not valid JSON: parse error at line 1, column 10"},
         {"level.json", "{\"list\":[{\"layer\":\"\xff\"}]}", "not valid JSON"},  // not UTF-8
+        {"text.json", R"({"list":[{"Index":2e2222}]})", "not valid JSON: number overflow"},
     };
     for (const auto& c : cases) {
         std::string other = std::string(c.entry) == "text.json" ? "level.json" : "text.json";

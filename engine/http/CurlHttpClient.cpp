@@ -6,16 +6,15 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
 
 std::once_flag g_curlInit;
-
-bool HasLineBreak(const std::string& s) {
-    return s.find_first_of("\r\n") != std::string::npos;
-}
 
 bool SameHeaderName(const std::string& a, const char* b) {
     std::size_t i = 0;
@@ -41,21 +40,9 @@ HttpResponse Failure(std::string error) {
     return r;
 }
 
-}  // namespace
-
-// State shared by the main thread (Send) and the worker; the multi handle is driven only by
-// the worker, except for curl_multi_wakeup, which libcurl allows from any thread.
-struct HttpClient::Shared {
-    std::mutex Mutex;
-    bool Stopping = false;
-    std::vector<std::unique_ptr<Transfer>> Incoming;
-    std::string CaFile;
-    CURLM* Multi = nullptr;
-};
-
-struct HttpClient::Transfer {
+struct Transfer {
     HttpRequest Request;
-    Completion Done;
+    HttpClient::Completion Done;
     std::string CaFile;
     CURL* Easy = nullptr;
     curl_slist* HeaderList = nullptr;
@@ -151,64 +138,76 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient() : _shared(std::make_shared<Shared>()) {
+}  // namespace
+
+// State shared by the main thread (Send) and the worker; the multi handle is driven only by
+// the worker, except for curl_multi_wakeup, which libcurl allows from any thread.
+struct HttpClient::Backend {
+    std::mutex Mutex;
+    bool Stopping = false;
+    std::vector<std::unique_ptr<Transfer>> Incoming;
+    std::string CaFile;
+    CURLM* Multi = nullptr;
+    std::thread Worker;
+
+    void Run();
+};
+
+HttpClient::HttpClient() : _backend(std::make_shared<Backend>()) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    _shared->Multi = curl_multi_init();
-    _worker = std::thread([this] { Run(); });
+    _backend->Multi = curl_multi_init();
+    _backend->Worker = std::thread([backend = _backend.get()] { backend->Run(); });
 }
 
 HttpClient::~HttpClient() {
     {
-        std::lock_guard lock(_shared->Mutex);
-        _shared->Stopping = true;
+        std::lock_guard lock(_backend->Mutex);
+        _backend->Stopping = true;
     }
-    curl_multi_wakeup(_shared->Multi);
-    if (_worker.joinable()) _worker.join();
-    curl_multi_cleanup(_shared->Multi);
+    curl_multi_wakeup(_backend->Multi);
+    if (_backend->Worker.joinable()) _backend->Worker.join();
+    curl_multi_cleanup(_backend->Multi);
 }
 
 void HttpClient::SetCaFile(std::string path) {
-    std::lock_guard lock(_shared->Mutex);
-    _shared->CaFile = std::move(path);
+    std::lock_guard lock(_backend->Mutex);
+    _backend->CaFile = std::move(path);
 }
 
 std::string HttpClient::CaFile() const {
-    std::lock_guard lock(_shared->Mutex);
-    return _shared->CaFile;
+    std::lock_guard lock(_backend->Mutex);
+    return _backend->CaFile;
 }
 
 void HttpClient::Send(HttpRequest request, Completion done) {
-    // A line break in a header would let a value write headers of its own.
-    for (const auto& [name, value] : request.Headers) {
-        if (name.empty() || HasLineBreak(name) || HasLineBreak(value)) {
-            Deliver(std::move(done), Failure("header \"" + name + "\" is empty or holds a line break"));
-            return;
-        }
+    if (std::string problem = request.HeaderProblem(); !problem.empty()) {
+        Deliver(std::move(done), Failure(problem));
+        return;
     }
     auto transfer = std::make_unique<Transfer>();
     transfer->Request = std::move(request);
     transfer->Done = std::move(done);
     {
-        std::lock_guard lock(_shared->Mutex);
-        if (_shared->Stopping) {
+        std::lock_guard lock(_backend->Mutex);
+        if (_backend->Stopping) {
             Deliver(std::move(transfer->Done), Failure("HTTP client stopped"));
             return;
         }
-        transfer->CaFile = _shared->CaFile;
-        _shared->Incoming.push_back(std::move(transfer));
+        transfer->CaFile = _backend->CaFile;
+        _backend->Incoming.push_back(std::move(transfer));
     }
-    curl_multi_wakeup(_shared->Multi);
+    curl_multi_wakeup(_backend->Multi);
 }
 
-void HttpClient::Run() {
-    CURLM* multi = _shared->Multi;
+void HttpClient::Backend::Run() {
+    CURLM* multi = Multi;
     std::map<CURL*, std::unique_ptr<Transfer>> active;
     for (;;) {
         std::vector<std::unique_ptr<Transfer>> incoming;
         {
-            std::lock_guard lock(_shared->Mutex);
-            if (_shared->Stopping) break;
-            incoming.swap(_shared->Incoming);
+            std::lock_guard lock(Mutex);
+            if (Stopping) break;
+            incoming.swap(Incoming);
         }
         for (auto& t : incoming) {
             if (!t->Setup() || curl_multi_add_handle(multi, t->Easy) != CURLM_OK) {
@@ -237,8 +236,8 @@ void HttpClient::Run() {
     for (auto& [easy, t] : active)
         curl_multi_remove_handle(multi, easy);
     active.clear();
-    std::lock_guard lock(_shared->Mutex);
-    _shared->Incoming.clear();
+    std::lock_guard lock(Mutex);
+    Incoming.clear();
 }
 
 }  // namespace engine
