@@ -114,9 +114,9 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
     int64_t day = now / SecondsPerDay;
     std::string addressKey = AddressKey(address);
     SqlValue addressValue = addressKey.empty() ? SqlValue::None() : SqlValue(addressKey);
-    // The reads travel together, and the rows every withdrawal of the day counts in (the day's
-    // budget, the counts per install and address) are taken last, so each is held only for the
-    // few steps that follow: withdrawals of different players queue on them.
+    // The reads travel together, and the rows other withdrawals count in too (the counts per
+    // install and address, the day's budget) are taken last, so each is held only for the few
+    // steps that follow.
     auto made = sql.QueryEach({{"INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, "
                                 "email, phone, other, made,"
                                 " state, address, decided) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
@@ -157,39 +157,40 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
     facts.DeviceRegistrations = count(registrations[0]);
     facts.InstallRegistrations = count(registrations[1]);
     facts.AddressRegistrations = count(registrations[2]);
-    // The rows every withdrawal of the day counts in, in one round trip: the counts per device,
-    // install and address (an unknown one counts nothing), and the day's budget, taken here in
-    // one step that no other process can interleave with and given back below when the payout
-    // is held. From here to the commit no statement waits for an answer.
+    // The counts per device, install and address (an unknown one counts nothing), in one round
+    // trip; each row is shared only by the payouts of one device, install or address.
     const char* add =
         "INSERT INTO daily_counts (kind, key, day, count)"
         " SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), CAST($3 AS BIGINT), 1 WHERE CAST($2 AS TEXT) <> ''"
         " ON CONFLICT (kind, key, day) DO UPDATE SET count = daily_counts.count + 1 RETURNING count";
-    int64_t budget = EconomyRules::ToCents(rules.DailyBudget);
-    if (budget <= 0) budget = std::numeric_limits<int64_t>::max() / 4;
     auto taken = sql.QueryEach({{add, {"pay-device", device, day}},
                                 {add, {"pay-install", install, day}},
-                                {add, {"pay-address", addressKey, day}},
-                                {"INSERT INTO payout_days (day, approved) VALUES ($1, $2)"
-                                 " ON CONFLICT (day) DO UPDATE SET approved = payout_days.approved + $2"
-                                 " WHERE payout_days.approved + $2 <= $3 RETURNING approved",
-                                 {day, player.Balance, budget}}});
+                                {add, {"pay-address", addressKey, day}}});
     facts.DeviceWithdrawals = count(taken[0]);
     facts.InstallWithdrawals = count(taken[1]);
     facts.AddressWithdrawals = count(taken[2]);
-    const bool withinBudget = !taken[3].Empty();
 
     request.Verdict = Judge(rules, facts);
-    if (!request.Verdict.Hold && !withinBudget) {
-        request.Verdict.Hold = true;
-        request.Verdict.Reasons.push_back(
-            {"budget", "today's automatic payouts have reached the daily budget " +
-                           EconomyRules::FormatGold(EconomyRules::ToCents(rules.DailyBudget))});
+    if (!request.Verdict.Hold) {
+        // The day's budget is one row every payout of the day counts in: only a payout the rules
+        // approve takes it, in one step that no other process can interleave with, and from here
+        // to the commit no statement waits for an answer. A held payout never touches it, so
+        // held payouts do not queue behind each other.
+        int64_t budget = EconomyRules::ToCents(rules.DailyBudget);
+        if (budget <= 0) budget = std::numeric_limits<int64_t>::max() / 4;
+        SqlRows within = sql.Query("INSERT INTO payout_days (day, approved) VALUES ($1, $2)"
+                                   " ON CONFLICT (day) DO UPDATE SET approved = payout_days.approved + $2"
+                                   " WHERE payout_days.approved + $2 <= $3 RETURNING approved",
+                                   {day, player.Balance, budget});
+        if (within.Empty()) {
+            request.Verdict.Hold = true;
+            request.Verdict.Reasons.push_back(
+                {"budget", "today's automatic payouts have reached the daily budget " +
+                               EconomyRules::FormatGold(EconomyRules::ToCents(rules.DailyBudget))});
+        }
     }
     std::string borderline = ReasonsToJson(request.Verdict.Borderline);
     if (request.Verdict.Hold) {
-        if (withinBudget)
-            sql.Exec("UPDATE payout_days SET approved = approved - $2 WHERE day = $1", {day, player.Balance});
         sql.Exec(
             "UPDATE withdrawals SET state = $2, reasons = $3, borderline = $4, decided = $5 WHERE id = $1",
             {request.Id, Held, ReasonsToJson(request.Verdict.Reasons), borderline, now});
