@@ -244,7 +244,9 @@ public:
         std::map<std::string, std::map<std::string, std::vector<Figure>>> figures;
         std::map<std::string, std::vector<double>> ceilings, ratios;
         std::vector<std::string> ratioOrder;
+        // A ratio of a figure not taken (--figure, --only) is left out, not printed as 0.
         auto ratio = [&](const std::string& name, double value) {
+            if (value < 0) return;
             if (std::find(ratioOrder.begin(), ratioOrder.end(), name) == ratioOrder.end())
                 ratioOrder.push_back(name);
             ratios[name].push_back(value);
@@ -276,8 +278,8 @@ public:
             for (const Program& program : _s.Programs) {
                 auto& f = now[program.Label];
                 const std::string& l = program.Label;
-                auto get = [&](const char* setup) { return f.count(setup) ? f[setup].Rps : 0.0; };
-                auto over = [&](double a, double b) { return b > 0 ? a / b : 0.0; };
+                auto get = [&](const char* setup) { return f.count(setup) ? f[setup].Rps : -1.0; };
+                auto over = [&](double a, double b) { return a >= 0 && b > 0 ? a / b : -1.0; };
                 if (!_s.SkipPostgres) {
                     double one = get("PostgreSQL, 1 process"), three = get("PostgreSQL, 3 processes");
                     ratio(l + ": PG 1 process / pgbench one-row UPDATE",
