@@ -26,13 +26,7 @@ import include_map  # noqa: E402
 # Includes the layering cannot lose without moving folders. Each entry is (including file or
 # folder, included file or folder, why); a folder covers the files directly in it. Remove an entry
 # with the move that ends it.
-ALLOWED = [
-    # The depth guard is header only and free of the engine so that the pure rules can share it,
-    # but it sits in game_core's folder, and game_core is built on the engine. It goes when the
-    # guard moves to a pure target of its own under both.
-    ("game/puzzle/rules/SavedBoard.cpp", "game/app/core/JsonDepth.h",
-     "the rules' saved board shares the depth guard of game/app/core"),
-]
+ALLOWED = []  # none since the depth guard moved to engine/text
 
 
 def _matches(entry, path):

@@ -9,7 +9,7 @@ Prints, as text:
   - every folder-to-folder arrow with the number of include lines behind it, marked
       up        the arrow runs into a folder that reads, by where it stands in the tree, as a layer
                 above (or beside) the including folder: a folder stands in the layer of its
-                top-level folder, so game/app/core reads as part of game/app,
+                top-level folder, so game/core reads as part of game/app,
       undeclared the including target does not declare the included one (the include check fails),
   - the file circles: groups of units (a header with the .cpp of its name) that reach each other
     through includes.

@@ -3,7 +3,7 @@
 // file, fsync it, rename it over the old one. Both run in one process on the same disk; the
 // ratio of the two is printed at the end.
 #include "engine/log/Log.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/player/UserManager.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The pure board and the simulator on one core: one tap on the board alone (the insertion, and
 // the insertion with its landing), and whole level-3 lives played by the greedy model.
-#include "game/puzzle/rules/BoardDeal.h"
+#include "game/rules/BoardDeal.h"
 #include "game/tables/LevelTable.h"
 #include "tools/sim/LifeSimulator.h"
 

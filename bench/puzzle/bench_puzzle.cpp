@@ -4,11 +4,11 @@
 #include "engine/scene/Template.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/UiComponents.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
-#include "game/puzzle/rules/ListUtil.h"
+#include "game/rules/ListUtil.h"
 #include "game/tables/TableManager.h"
 
 #include <benchmark/benchmark.h>

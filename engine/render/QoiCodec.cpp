@@ -117,7 +117,8 @@ bool QoiCodec::Decode(std::span<const std::uint8_t> bytes, std::uint8_t* rgba, i
 std::vector<std::uint8_t> QoiCodec::Encode(const std::uint8_t* rgba, int width, int height, int pitch) {
     std::vector<std::uint8_t> out;
     out.reserve(HeaderBytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) + 8);
-    out.insert(out.end(), {'q', 'o', 'i', 'f'});
+    for (char c : {'q', 'o', 'i', 'f'})  // (one by one: g++ 12 at -O2 warns falsely on an insert here)
+        out.push_back(static_cast<std::uint8_t>(c));
     PutBigEndian(out, static_cast<std::uint32_t>(width));
     PutBigEndian(out, static_cast<std::uint32_t>(height));
     out.push_back(4);  // RGBA

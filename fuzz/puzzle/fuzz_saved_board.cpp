@@ -1,7 +1,7 @@
 // The saved board comes back from the stored settings at start-up: any text must either read
 // into a board that fits the shelf and slots, or be refused with SavedBoardError.
-#include "game/puzzle/rules/PuzzleRules.h"
-#include "game/puzzle/rules/SavedBoard.h"
+#include "game/rules/PuzzleRules.h"
+#include "game/rules/SavedBoard.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "game/app/GameStart.h"
 
 #include "game/app/Game.h"
-#include "game/app/core/TimeUtils.h"
+#include "game/core/TimeUtils.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/TemplateRefs.h"

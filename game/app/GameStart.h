@@ -4,7 +4,7 @@
 // routines of plain classes (delayed callbacks, requests, sound clean-up) for the whole run.
 #pragma once
 
-#include "game/app/core/SceneSingleton.h"
+#include "game/core/SceneSingleton.h"
 
 #include "engine/time/Routine.h"
 

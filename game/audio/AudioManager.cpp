@@ -3,8 +3,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
-#include "game/app/core/DebugUtil.h"
-#include "game/app/core/TimeUtils.h"
+#include "game/core/DebugUtil.h"
+#include "game/core/TimeUtils.h"
 #include "game/player/UserManager.h"
 
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Routine.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 
 #include <map>
 #include <memory>

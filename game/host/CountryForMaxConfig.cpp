@@ -1,11 +1,11 @@
 #include "game/host/CountryForMaxConfig.h"
 
-#include "game/app/core/JsonDepth.h"
+#include "engine/text/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
 
 std::optional<CountryForMaxConfig> CountryForMaxConfig::Parse(std::string_view text) {
-    if (game::JsonDeeperThan(text)) return std::nullopt;
+    if (engine::JsonDeeperThan(text)) return std::nullopt;
     auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!j.is_object()) return std::nullopt;
     CountryForMaxConfig payload;

@@ -1,7 +1,7 @@
 #include "game/host/HostCallback.h"
 
-#include "game/app/core/DebugUtil.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/DebugUtil.h"
 #include "game/host/BaseActionCallbackConfig.h"
 #include "game/host/CountryForMaxConfig.h"
 #include "game/host/SdkManager.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "game/app/core/SceneSingleton.h"
+#include "game/core/SceneSingleton.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 // rewarded-video action of the process, and answers the platform questions itself.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/player/ConfigS2CData.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "game/net/AnswerReader.h"
 
 #include "engine/log/Log.h"
-#include "game/app/core/JsonDepth.h"
+#include "engine/text/JsonDepth.h"
 
 #include <cmath>
 #include <limits>
@@ -140,8 +140,8 @@ void AnswerReader::Read(const char* key, std::optional<std::vector<std::string>>
 }
 
 std::optional<nlohmann::json> AnswerReader::ParseObject(std::string_view text, std::string_view context) {
-    if (game::JsonDeeperThan(text)) {
-        engine::Log::Error(std::string(context) + ": the answer is " + game::TooDeepReason + ": \"" +
+    if (engine::JsonDeeperThan(text)) {
+        engine::Log::Error(std::string(context) + ": the answer is " + engine::TooDeepReason + ": \"" +
                            Excerpt(text) + "\"");
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "game/net/GoldRewardInfo.h"
 
-#include "game/app/core/TimeUtils.h"
+#include "game/core/TimeUtils.h"
 #include "game/net/InfoCache.h"
 
 std::shared_ptr<GoldRewardS2C>& GoldRewardInfo::S2C() {

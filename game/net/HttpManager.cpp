@@ -1,9 +1,9 @@
 #include "game/net/HttpManager.h"
 
 #include "engine/http/HttpClient.h"
-#include "game/app/core/DebugUtil.h"
-#include "game/app/core/JsonDepth.h"
-#include "game/app/core/LogMask.h"
+#include "engine/text/JsonDepth.h"
+#include "game/core/DebugUtil.h"
+#include "game/core/LogMask.h"
 #include "game/net/RequestCode.h"
 #include "game/player/UserManager.h"
 
@@ -38,7 +38,7 @@ constexpr const char* ContentType = "application/json;charset=utf-8";
 
 // The service's refusal, when it carries a message: logged, but the answer is handed on.
 bool IsRefusalWithMessage(const std::string& text) {
-    if (game::JsonDeeperThan(text)) return false;  // the endpoint layer reports it
+    if (engine::JsonDeeperThan(text)) return false;  // the endpoint layer reports it
     nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
     if (!envelope.is_object()) return false;  // not JSON: the endpoint layer reports it
     auto msg = envelope.find("bizMsg");
@@ -141,7 +141,7 @@ std::string HttpManager::MaskedForLog(const std::string& json) {
     // show that they were sent, never what they are. Every request carries the player's
     // identity, and registration answers it: shortened.
     if (json.find('{') == std::string::npos) return json;
-    if (game::JsonDeeperThan(json)) return std::to_string(json.size()) + " bytes nested too deep to show";
+    if (engine::JsonDeeperThan(json)) return std::to_string(json.size()) + " bytes nested too deep to show";
     auto j = nlohmann::ordered_json::parse(json, nullptr, false);
     if (!j.is_object()) return json;
     const auto before = j;

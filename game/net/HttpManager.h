@@ -2,7 +2,7 @@
 // attempts. The only code that talks HTTP; the endpoint layer builds what it sends.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/net/NetHost.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #include "game/net/InFlightRequest.h"
 
 #include "engine/log/Log.h"
-#include "game/app/core/JsonDepth.h"
-#include "game/app/core/LogMask.h"
+#include "engine/text/JsonDepth.h"
+#include "game/core/LogMask.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +40,7 @@ std::optional<InFlightRequest> InFlightRequest::FromText(std::string_view text, 
         if (error) *error = why;
         return std::nullopt;
     };
-    if (game::JsonDeeperThan(text)) return fail("it nests too deep");
+    if (engine::JsonDeeperThan(text)) return fail("it nests too deep");
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (!j.is_object()) return fail("it is not a JSON object");
     InFlightRequest r;

@@ -3,7 +3,7 @@
 // Nothing here is stored on disk; a reset of the process-wide instances empties it.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/net/PMDS2CData.h"
 #include "game/player/ConfigS2CData.h"
 

@@ -3,7 +3,7 @@
 // success flag for the account steps, the answer record for the rest.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 
 #include <functional>
 #include <memory>

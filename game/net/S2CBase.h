@@ -2,7 +2,7 @@
 // time stamp the gold-reward-info cache uses for its age.
 #pragma once
 
-#include "game/app/core/ServiceClock.h"
+#include "game/core/ServiceClock.h"
 #include "game/net/AnswerReader.h"
 #include "game/net/RequestCode.h"
 

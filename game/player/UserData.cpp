@@ -1,6 +1,6 @@
 #include "game/player/UserData.h"
 
-#include "game/app/core/JsonDepth.h"
+#include "engine/text/JsonDepth.h"
 #include "game/player/RecordJson.h"
 
 #include <algorithm>
@@ -159,8 +159,8 @@ std::string UserData::ClampToRange() {
 }
 
 std::optional<UserData> UserData::FromText(std::string_view text, std::string* error, bool* changed) {
-    if (game::JsonDeeperThan(text)) {
-        if (error) *error = game::TooDeepReason;
+    if (engine::JsonDeeperThan(text)) {
+        if (error) *error = engine::TooDeepReason;
         return std::nullopt;
     }
     Json j;

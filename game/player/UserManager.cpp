@@ -2,11 +2,11 @@
 
 #include "engine/log/Log.h"
 #include "engine/text/NumberText.h"
-#include "game/app/core/DebugUtil.h"
-#include "game/app/core/LogMask.h"
-#include "game/app/core/ServiceClock.h"
-#include "game/app/core/TimeUtils.h"
-#include "game/rewards/logic/RewardRules.h"
+#include "game/core/DebugUtil.h"
+#include "game/core/LogMask.h"
+#include "game/core/ServiceClock.h"
+#include "game/core/TimeUtils.h"
+#include "game/player/DayCoinRules.h"
 
 #include <algorithm>
 #include <array>
@@ -69,12 +69,12 @@ bool UserManager::CheckDayCoins(int vCount) {
     const auto before =
         std::make_tuple(d.GetCoinRemainTimes, d.GetCoinDay, d.GetCoinDayClaims, d.LastServiceDay);
     const int64_t today =
-        RewardRules::DayCoinDay(serviceDay, TimeUtils::DayOf(NowSeconds()), d.LastServiceDay);
+        DayCoinRules::DayCoinDay(serviceDay, TimeUtils::DayOf(NowSeconds()), d.LastServiceDay);
     if (serviceDay) d.LastServiceDay = std::max(d.LastServiceDay, *serviceDay);
-    const auto coins = RewardRules::AfterDayCheck(d.GetCoinDayClaims, d.GetCoinDay, today);
+    const auto coins = DayCoinRules::AfterDayCheck(d.GetCoinDayClaims, d.GetCoinDay, today);
     d.GetCoinDayClaims = coins.Claims;
     d.GetCoinDay = coins.Day;
-    d.GetCoinRemainTimes = RewardRules::RemainOf(coins.Claims, vCount);
+    d.GetCoinRemainTimes = DayCoinRules::RemainOf(coins.Claims, vCount);
     return before !=
            std::make_tuple(d.GetCoinRemainTimes, d.GetCoinDay, d.GetCoinDayClaims, d.LastServiceDay);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/scene/Signal.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/player/IAccountService.h"
 #include "game/player/IMessageBox.h"
 #include "game/player/UserData.h"
@@ -93,7 +93,7 @@ public:
     int64_t NowSeconds() const;         // the game clock (TimeUtils), in seconds
     bool IsToday(int64_t stamp) const;  // stamp in seconds of the same clock falls on today's date
     // Brings the daily coin claims to the day they count in (by the service's clock; see
-    // RewardRules::DayCoinDay): VCount new ones on a later day, nothing on an earlier one. True
+    // DayCoinRules::DayCoinDay): VCount new ones on a later day, nothing on an earlier one. True
     // when the record changed (the caller saves).
     bool CheckDayCoins(int vCount);
 

@@ -2,7 +2,7 @@
 
 #include "game/puzzle/LookFields.h"
 #include "game/puzzle/MainLogicManager.h"
-#include "game/puzzle/rules/BoxRules.h"
+#include "game/rules/BoxRules.h"
 
 #include "engine/render/Graphic.h"
 #include "engine/scene/Node.h"

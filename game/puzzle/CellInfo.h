@@ -1,6 +1,6 @@
 // One cell of the board as the scene shows it: a goods tile of one kind at one position of a
 // shelf group and one board layer, drawn by a copy of the cell template. The board's rules live
-// in Board (game/puzzle/rules); MainLogicManager keeps these fields in step with it and moves the
+// in Board (game/rules); MainLogicManager keeps these fields in step with it and moves the
 // scene objects. Cells of the same group and position form a stack; the one with the smaller
 // layer covers the one below it.
 #pragma once

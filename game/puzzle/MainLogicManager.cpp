@@ -1,14 +1,14 @@
 #include "game/puzzle/MainLogicManager.h"
 
 #include "engine/log/Log.h"
-#include "game/app/core/TimeUtils.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/TimeUtils.h"
 #include "game/player/UserManager.h"
-#include "game/puzzle/rules/BoardDeal.h"
-#include "game/puzzle/rules/BoxRules.h"
-#include "game/puzzle/rules/LevelInfo.h"
-#include "game/puzzle/rules/ListUtil.h"
-#include "game/puzzle/rules/SavedBoard.h"
+#include "game/rules/BoardDeal.h"
+#include "game/rules/BoxRules.h"
+#include "game/rules/LevelInfo.h"
+#include "game/rules/ListUtil.h"
+#include "game/rules/SavedBoard.h"
 #include "game/tables/TableManager.h"
 
 #include <algorithm>

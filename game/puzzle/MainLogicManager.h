@@ -5,15 +5,15 @@
 // CellInfo, HeZiInfo and ZhuoZiInfo in step with the board, and saves.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/GroupInfo.h"
 #include "game/puzzle/HeZiInfo.h"
 #include "game/puzzle/PuzzleHost.h"
 #include "game/puzzle/PuzzleScene.h"
 #include "game/puzzle/ZhuoZiInfo.h"
-#include "game/puzzle/rules/Board.h"
-#include "game/puzzle/rules/PuzzleRules.h"
+#include "game/rules/Board.h"
+#include "game/rules/PuzzleRules.h"
 
 #include <cstdint>
 #include <functional>

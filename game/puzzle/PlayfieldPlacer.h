@@ -3,7 +3,7 @@
 // one, so that their parts stay in step.
 #pragma once
 
-#include "game/puzzle/rules/PlayfieldLayout.h"
+#include "game/rules/PlayfieldLayout.h"
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Math.h"

@@ -3,7 +3,7 @@
 // a line's text in the colour of its form, and the channel picture beside a line.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/net/PMDS2C.h"
 #include "game/rewards/logic/MarqueeRules.h"
 

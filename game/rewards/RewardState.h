@@ -1,7 +1,7 @@
 // What the reward panels keep for the length of a run and no longer (nothing of it is saved).
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "game/screens/GameScreenContext.h"
 
-#include "game/app/core/TimeUtils.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/TimeUtils.h"
 #include "game/host/SdkManager.h"
 #include "game/net/PassLevelInfo.h"
 #include "game/net/RequestManager.h"

@@ -4,7 +4,7 @@
 // Connections and anchors belong to a component and end with it.
 #pragma once
 
-#include "game/app/core/SceneSingleton.h"
+#include "game/core/SceneSingleton.h"
 #include "game/screens/ScreenContext.h"
 
 #include "engine/scene/Handle.h"

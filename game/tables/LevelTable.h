@@ -2,7 +2,7 @@
 // "level" entry of the packed tables resource. Init() counts the board's layers.
 #pragma once
 
-#include "game/puzzle/rules/LevelInfo.h"
+#include "game/rules/LevelInfo.h"
 #include "game/tables/TableBase.h"
 
 #include <cstdint>

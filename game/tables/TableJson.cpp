@@ -1,13 +1,13 @@
 #include "game/tables/TableJson.h"
 
-#include "game/app/core/JsonDepth.h"
+#include "engine/text/JsonDepth.h"
 
 #include <limits>
 #include <stdexcept>
 
 nlohmann::json TableJson::ParseObject(std::string_view text) {
-    if (game::JsonDeeperThan(text))
-        throw std::runtime_error(std::string("not valid JSON: ") + game::TooDeepReason);
+    if (engine::JsonDeeperThan(text))
+        throw std::runtime_error(std::string("not valid JSON: ") + engine::TooDeepReason);
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text.begin(), text.end());

@@ -6,7 +6,7 @@
 //   TableManager::GetTextById(65);                         // "The box is full" in Hindi
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/tables/LevelTable.h"
 #include "game/tables/SerializableData.h"
 #include "game/tables/TaskTable.h"

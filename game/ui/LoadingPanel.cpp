@@ -1,6 +1,6 @@
 #include "game/ui/LoadingPanel.h"
 
-#include "game/app/core/TimeUtils.h"
+#include "game/core/TimeUtils.h"
 
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateRefs.h"

@@ -1,6 +1,6 @@
 #include "game/ui/MessagePanel.h"
 
-#include "game/app/core/DebugUtil.h"
+#include "game/core/DebugUtil.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/UIUtil.h"

@@ -3,7 +3,7 @@
 // nothing, after one error line naming the path, when the path holds nothing.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/ui/TextAsset.h"
 
 #include "engine/render/Sprite.h"

@@ -1,6 +1,6 @@
 #include "game/ui/UIManager.h"
 
-#include "game/app/core/TimeUtils.h"
+#include "game/core/TimeUtils.h"
 #include "game/player/UserManager.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/LoadingPanel.h"

@@ -8,7 +8,7 @@
 //   UIManager::Instance()->SetMask(true, 0.2f);        // no touch gets through for 0.2 s
 #pragma once
 
-#include "game/app/core/SceneSingleton.h"
+#include "game/core/SceneSingleton.h"
 #include "game/ui/BasePanel.h"
 
 #include "engine/scene/Handle.h"

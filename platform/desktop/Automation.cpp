@@ -7,7 +7,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "game/app/core/TimeUtils.h"
+#include "game/core/TimeUtils.h"
 
 #include <algorithm>
 #include <charconv>

@@ -11,7 +11,7 @@
 #include "engine/time/FrameLoop.h"
 #include "engine/ui/UiComponents.h"
 #include "game/app/GameWiring.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "service/src/GameService.h"
 
 #include <SDL.h>

@@ -8,10 +8,10 @@
 #include "engine/log/Log.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
-#include "game/app/core/TimeUtils.h"
+#include "game/core/TimeUtils.h"
 #include "game/net/InfoCache.h"
 #include "game/player/UserManager.h"
-#include "game/puzzle/rules/ListUtil.h"
+#include "game/rules/ListUtil.h"
 
 #include <nlohmann/json.hpp>
 

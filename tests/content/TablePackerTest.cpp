@@ -1,6 +1,6 @@
 // The packing tool the build runs on content/tables: a good table packs into a resource the
 // game loads; a broken one fails the build with the file and the fault, and writes nothing.
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/tables/FileUtil.h"
 #include "game/tables/TableManager.h"
 

@@ -2,6 +2,8 @@
 // line, as an end-to-end test or a script would.
 #pragma once
 
+#include "tools/sim/ChildProgram.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -13,7 +15,6 @@ public:
     // Starts `shelfmatch --headless --automation --data-dir DIR` plus `extraArgs`, and waits
     // for its ready line.
     explicit GameProcess(std::filesystem::path dataDir, std::vector<std::string> extraArgs = {});
-    ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
@@ -23,17 +24,14 @@ public:
     nlohmann::json Send(const std::string& command);
     // Waits for the program to end after "quit" or a closed input; returns its exit status.
     int Wait();
-    // Ends the program at once (SIGKILL), as the system's task killer or a flat battery would:
-    // nothing after its last durable write survives.
-    void Kill();
+    // Ends the program at once (SIGKILL): nothing after its last durable write survives.
+    void Kill() { _child.Kill(); }
 
     static std::filesystem::path Binary();
 
 private:
-    std::string ReadLine();
-    int _pid = -1;
-    int _in = -1;   // our end of its stdin
-    int _out = -1;  // our end of its stdout
-    std::string _buffer;
+    static std::vector<std::string> Arguments(const std::filesystem::path& dataDir,
+                                              std::vector<std::string> extraArgs);
+    ChildProgram _child;  // closes its input on the way out, waits a little, then kills it
     bool _ready = false;
 };

@@ -4,7 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/MainThreadQueue.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/host/AndroidSdk.h"
 #include "game/host/HostCallback.h"
 #include "game/host/SdkManager.h"

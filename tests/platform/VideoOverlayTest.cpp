@@ -2,7 +2,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/FrameLoop.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/host/AndroidSdk.h"
 #include "game/host/HostCallback.h"
 #include "game/host/SdkManager.h"

@@ -52,7 +52,8 @@ ChildProgram::ChildProgram(const std::vector<std::string>& args, const std::file
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -96,6 +97,14 @@ std::optional<std::string> ChildProgram::ReadLine(std::chrono::seconds timeout) 
         if (n <= 0) return std::nullopt;
         _buffer.append(buf, static_cast<std::size_t>(n));
     }
+}
+
+void ChildProgram::Kill() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    int status = 0;
+    waitpid(_pid, &status, 0);
+    _pid = -1;
 }
 
 int ChildProgram::Wait(std::chrono::seconds timeout) {

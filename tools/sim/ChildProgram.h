@@ -1,5 +1,6 @@
-// A program run with pipes to its standard input and output (its standard error goes to a file),
-// spoken to line by line: the desktop game's automation port, or a replay printing its verdict.
+// A program run with pipes to its standard input and output (its standard error goes to a file,
+// or stays ours), spoken to line by line: the desktop game's automation port, or a replay printing
+// its verdict.
 #pragma once
 
 #include <chrono>
@@ -10,8 +11,9 @@
 
 class ChildProgram {
 public:
-    // Starts args[0] with the other arguments and SDL's dummy drivers.
-    ChildProgram(const std::vector<std::string>& args, const std::filesystem::path& errorsFile);
+    // Starts args[0] with the other arguments and SDL's dummy drivers; its standard error goes
+    // to `errorsFile`, or to ours when that is empty.
+    explicit ChildProgram(const std::vector<std::string>& args, const std::filesystem::path& errorsFile = {});
     ~ChildProgram();  // closes its input, waits a little, then kills it
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
@@ -22,6 +24,8 @@ public:
     std::optional<std::string> ReadLine(std::chrono::seconds timeout);
     // Closes its input and waits for it to end: its exit status, or -1 (killed after `timeout`).
     int Wait(std::chrono::seconds timeout);
+    // Ends it at once (SIGKILL), as the system's task killer or a flat battery would.
+    void Kill();
 
 private:
     int _pid = -1;

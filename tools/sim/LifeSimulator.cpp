@@ -1,6 +1,6 @@
 #include "tools/sim/LifeSimulator.h"
 
-#include "game/puzzle/rules/BoardDeal.h"
+#include "game/rules/BoardDeal.h"
 
 LifeSimulator::LifeSimulator(SimLevel level) : _level(std::move(level)) {
     LevelInfo::CheckRows(_level.Rows, _level.LayerCount, -1);

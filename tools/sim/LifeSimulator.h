@@ -3,8 +3,8 @@
 // seeded on its own (seed and life number), so any life can be played again alone.
 #pragma once
 
-#include "game/puzzle/rules/Board.h"
-#include "game/puzzle/rules/LevelInfo.h"
+#include "game/rules/Board.h"
+#include "game/rules/LevelInfo.h"
 #include "tools/sim/SimPlayer.h"
 
 #include <cstdint>

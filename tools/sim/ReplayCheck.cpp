@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
-#include "game/puzzle/rules/PuzzleRandom.h"
+#include "game/rules/PuzzleRandom.h"
 #include "tools/sim/ChildProgram.h"
 
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 // the three tools (each once a life, got by watching a video) and the one revive.
 #pragma once
 
-#include "game/puzzle/rules/Board.h"
-#include "game/puzzle/rules/PuzzleRandom.h"
+#include "game/rules/Board.h"
+#include "game/rules/PuzzleRandom.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "tools/sim/SimStudy.h"
 
-#include "game/puzzle/rules/PuzzleRandom.h"
+#include "game/rules/PuzzleRandom.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,7 +1,5 @@
 #include "game/rewards/logic/RewardRules.h"
 
-#include <algorithm>
-
 namespace RewardRules {
 
 Labels LabelsFor(bool isSpecialReward) {
@@ -43,21 +41,6 @@ DayCoinTap OnDayCoinTap(int remainTimes, std::int64_t now, std::int64_t lastVTim
     const std::int64_t since = now - lastVTime;
     if (since >= 0 && since < vInterval) return DayCoinTap::TooSoon;
     return DayCoinTap::PlayVideo;
-}
-
-std::int64_t DayCoinDay(std::optional<std::int64_t> serviceDay, std::int64_t deviceDay,
-                        std::int64_t lastServiceDay) {
-    if (serviceDay) return *serviceDay;
-    return lastServiceDay > 0 ? std::min(deviceDay, lastServiceDay + 1) : deviceDay;
-}
-
-DayCoins AfterDayCheck(int claims, std::int64_t claimsDay, std::int64_t today) {
-    if (today > claimsDay) return {0, today};
-    return {claims, claimsDay};
-}
-
-int RemainOf(int claims, int vCount) {
-    return std::max(0, vCount - claims);
 }
 
 }  // namespace RewardRules

@@ -74,7 +74,14 @@ int StatsTitleText(int level) {
 }
 
 std::string StatsDate(int year, int month, int day) {
-    return "(" + std::to_string(year) + "." + std::to_string(month) + "." + std::to_string(day) + ")";
+    // (appended: g++ 12 at -O2 warns falsely, -Wrestrict, about "literal" + a temporary string)
+    return std::string("(")
+        .append(std::to_string(year))
+        .append(".")
+        .append(std::to_string(month))
+        .append(".")
+        .append(std::to_string(day))
+        .append(")");
 }
 
 bool IsAccepted(bool answered, const std::optional<std::string>& bizResp) {

@@ -5,7 +5,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/player/UserManager.h"
 #include "tests/engine/audio/WavFile.h"
 

@@ -1,4 +1,4 @@
-#include "game/app/core/TimeUtils.h"
+#include "game/core/TimeUtils.h"
 
 #include "engine/time/FrameLoop.h"
 

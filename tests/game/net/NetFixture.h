@@ -4,8 +4,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/time/MainThreadQueue.h"
-#include "game/app/core/Singleton.h"
-#include "game/app/core/TimeUtils.h"
+#include "game/core/Singleton.h"
+#include "game/core/TimeUtils.h"
 #include "game/net/ClearInfo.h"
 #include "game/net/ConfigInfo.h"
 #include "game/net/GoldGetInfo.h"

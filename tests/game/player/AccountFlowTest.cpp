@@ -1,7 +1,7 @@
 #include "PlayerTestSupport.h"
 
-#include "game/app/core/ServiceClock.h"
-#include "game/app/core/TimeUtils.h"
+#include "game/core/ServiceClock.h"
+#include "game/core/TimeUtils.h"
 
 #include <fstream>
 

@@ -5,7 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/player/UserManager.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "game/player/UserData.h"
 #include "engine/log/Log.h"
-#include "game/puzzle/rules/SavedBoard.h"
+#include "game/rules/SavedBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // coming back.
 #include "tests/game/puzzle/PuzzleFixture.h"
 
-#include "game/puzzle/rules/PlayfieldLayout.h"
+#include "game/rules/PlayfieldLayout.h"
 
 namespace puzzletest {
 namespace {

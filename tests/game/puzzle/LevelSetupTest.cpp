@@ -1,8 +1,8 @@
 // Laying out levels, the level-3 refill, and the saved board across a restart.
 #include "tests/game/puzzle/PuzzleFixture.h"
 
-#include "game/puzzle/rules/LevelInfo.h"
-#include "game/puzzle/rules/SavedBoard.h"
+#include "game/rules/LevelInfo.h"
+#include "game/rules/SavedBoard.h"
 
 #include <nlohmann/json.hpp>
 

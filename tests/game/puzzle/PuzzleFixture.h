@@ -13,13 +13,13 @@
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiComponents.h"
-#include "game/app/core/Singleton.h"
-#include "game/app/core/TimeUtils.h"
+#include "game/core/Singleton.h"
+#include "game/core/TimeUtils.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/puzzle/PuzzleComponents.h"
-#include "game/puzzle/rules/BoxRules.h"
-#include "game/puzzle/rules/ListUtil.h"
+#include "game/rules/BoxRules.h"
+#include "game/rules/ListUtil.h"
 #include "game/tables/TableManager.h"
 
 #include <gtest/gtest.h>

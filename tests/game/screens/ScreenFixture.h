@@ -6,7 +6,7 @@
 #include "game/app/Game.h"
 #include "game/app/GamePuzzleHost.h"
 #include "game/app/GameWiring.h"
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/player/UserManager.h"
 #include "game/puzzle/MainLogicManager.h"
 #include "game/tables/TableManager.h"

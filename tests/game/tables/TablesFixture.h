@@ -2,7 +2,7 @@
 // packing tool does, and start each test with fresh managers.
 #pragma once
 
-#include "game/app/core/Singleton.h"
+#include "game/core/Singleton.h"
 #include "game/tables/FileUtil.h"
 #include "game/tables/SerializableData.h"
 

@@ -2,8 +2,8 @@
 // and sounds, a small text table, and panels made for the tests (tests/game/ui/resources).
 #pragma once
 
-#include "game/app/core/Singleton.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/Singleton.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/BasePanel.h"
 #include "game/ui/ButtonHander.h"

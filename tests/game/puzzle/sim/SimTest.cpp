@@ -1,11 +1,11 @@
 // The simulator: its player models keep the board sound and play as described, lives replay from
 // their seeds, the economy pays what the service's rules pay, and the command line refuses bad
 // input with one clear line.
-#include "game/puzzle/rules/BoardDeal.h"
+#include "game/rules/BoardDeal.h"
 #include "service/src/ServiceHandler.h"
 #include "service/src/SqliteStore.h"
-#include "tests/game/puzzle/rules/BoardInvariants.h"
-#include "tests/game/puzzle/rules/ShippedLevelTable.h"
+#include "tests/game/rules/BoardInvariants.h"
+#include "tests/game/rules/ShippedLevelTable.h"
 #include "tests/support/ScratchDir.h"
 #include "tools/sim/EconomyModel.h"
 #include "tools/sim/LifeSimulator.h"
