@@ -1,6 +1,7 @@
 // shelfmatch-service: the game service as a program.
 //   shelfmatch-service --port N --db FILE|postgresql://... [--cert CERT --key KEY] [--economy FILE]
-//                      [--host ADDR] [--threads N] [--request-seconds N] [--max-connections N] [--verbose]
+//                      [--host ADDR] [--threads N] [--db-connections N] [--request-seconds N]
+//                      [--max-connections N] [--verbose]
 //                      [--console [ADDR:]PORT] [--payout-journal FILE] [--web DIR]
 //   shelfmatch-service --print-economy      (writes the default economy settings as JSON)
 //   shelfmatch-service --db FILE|URI operator add NAME --role admin|reviewer|viewer
@@ -27,7 +28,7 @@ namespace {
 void Usage(std::FILE* out) {
     std::fputs(
         "usage: shelfmatch-service --port N --db FILE|URI [--cert CERT --key KEY] [--economy FILE]\n"
-        "                          [--host ADDR] [--threads N] [--request-seconds N]\n"
+        "                          [--host ADDR] [--threads N] [--db-connections N] [--request-seconds N]\n"
         "                          [--max-connections N] [--verbose]\n"
         "                          [--console [ADDR:]PORT] [--payout-journal FILE] [--web DIR]\n"
         "       shelfmatch-service --print-economy\n"
@@ -38,7 +39,10 @@ void Usage(std::FILE* out) {
         "  --cert, --key    PEM certificate and private key: serve HTTPS instead of HTTP\n"
         "  --economy FILE   JSON file overriding economy settings (see --print-economy)\n"
         "  --host ADDR      address to listen on (default 127.0.0.1)\n"
-        "  --threads N      worker threads, and database connections (default 8)\n"
+        "  --threads N      worker threads answering requests (default 64)\n"
+        "  --db-connections N  PostgreSQL connections of the process at most (default: as many\n"
+        "                   as threads, at most a quarter of what the server takes); workers\n"
+        "                   wait for one to come free\n"
         "  --request-seconds N  a request must arrive whole within N s (default 5)\n"
         "  --max-connections N  connections open at once (default 1000)\n"
         "  --verbose        one line per request on stderr\n"
@@ -129,6 +133,9 @@ int AddOperator(const std::string& database, int argc, char** argv, int at) {
 int main(int argc, char** argv) {
     service::GameService::Options options;
     options.DbPath.clear();
+    // A process of its own answers many players: workers mostly wait on the database, and the
+    // more requests are in hand at once, the more share a commit (on either store).
+    options.Threads = 64;
     bool havePort = false;
     bool economyFile = false;
     for (int i = 1; i < argc; ++i) {
@@ -171,6 +178,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--threads") {
             if (!ParseInt(value(), 1, 256, options.Threads)) {
                 std::fprintf(stderr, "shelfmatch-service: --threads takes a number from 1 to 256\n");
+                return 2;
+            }
+        } else if (arg == "--db-connections") {
+            if (!ParseInt(value(), 1, 1000, options.DbConnections)) {
+                std::fprintf(stderr, "shelfmatch-service: --db-connections takes a number from 1 to 1000\n");
                 return 2;
             }
         } else if (arg == "--request-seconds") {

@@ -101,7 +101,8 @@ struct GameService::Running {
     bool FlushStop = false;
     std::thread Flusher;
 
-    // Looks up the saved version (one small read per request) and moves to it when it changed.
+    // Looks up the saved version and moves to it when it changed: at the start, for the console,
+    // and when a request's own transaction found another version saved (see ServiceHandler).
     // False only when no handler could be made at all (the start then fails with `error`).
     bool Refresh(std::string& error) {
         int64_t version = 0;
@@ -116,34 +117,46 @@ struct GameService::Running {
             if (version == LiveVersion) return true;
         }
         EconomySettings economy = Settings.Economy;
-        bool loaded = version == 0;
+        bool loaded = version == 0, unreadable = false;
         try {
             if (!loaded)
-                loaded = Store->Transaction(
-                    [&](StoreSession& s) { return SavedEconomy::Load(s, version, economy, error); });
+                unreadable = !(loaded = Store->Transaction([&](StoreSession& s) {
+                    return SavedEconomy::Load(s, version, economy, error);
+                }));
         } catch (const std::exception& e) {
-            error = e.what();
+            error = e.what();  // the database's trouble: the next request tries again
         }
         std::lock_guard<std::mutex> lock(LiveMutex);
         if (!loaded) {
             std::fprintf(stderr,
                          "shelfmatch-service: the saved economy settings (version %lld) do not read: %s\n",
                          static_cast<long long>(version), error.c_str());
-            return LiveHandler != nullptr;
+            if (!LiveHandler || !unreadable) return LiveHandler != nullptr;
+            // A saved version that will never read: the settings in effect stay, under its number,
+            // so requests do not keep meeting it.
+            economy = *LiveEconomy;
         }
         if (version > LiveVersion) {
             LiveVersion = version;
             LiveEconomy = std::make_shared<const EconomySettings>(economy);
             LiveHandler = std::make_shared<ServiceHandler>(*Store, economy, Settings.MaxBodyBytes,
-                                                           Settings.Clock, Watch.get());
+                                                           Settings.Clock, Watch.get(), version);
         }
         return true;
     }
     std::shared_ptr<ServiceHandler> Handler() {
-        std::string ignored;
-        Refresh(ignored);
         std::lock_guard<std::mutex> lock(LiveMutex);
         return LiveHandler;
+    }
+    // Answers a request with the handler of the economy in effect; a request whose transaction
+    // found a newer version saved is answered again with that one (nothing of it was kept).
+    ServiceAnswer Answer(const ServiceRequest& request) {
+        for (int attempt = 1;; ++attempt) {
+            ServiceAnswer answer = Handler()->Handle(request);
+            if (!answer.EconomyMoved || attempt == 3) return answer;
+            std::string ignored;
+            Refresh(ignored);
+        }
     }
     ConsoleServer::LiveEconomy Economy() {
         std::string ignored;
@@ -203,7 +216,7 @@ struct GameService::Running {
             auto start = std::chrono::steady_clock::now();
             ServiceRequest request{req.path, HeaderValues(req, "sign-code"),  HeaderValues(req, "sign-count"),
                                    req.body, HeaderValues(req, "request-id"), req.remote_addr};
-            ServiceAnswer answer = r->Handler()->Handle(request);
+            ServiceAnswer answer = r->Answer(request);
             res.status = answer.Status;
             res.set_content(std::move(answer.Body), JsonType);
             r->Log(req, answer.Status, answer.BizCode, start);
@@ -296,13 +309,13 @@ bool GameService::Start(const Options& options) {
     if (options.CertPath.empty() != options.KeyPath.empty())
         return fail("HTTPS needs both a certificate and a key");
     if (options.Threads < 1 || options.MaxBodyBytes < 1 || options.RequestSeconds < 1 ||
-        options.MaxConnections < 1)
+        options.MaxConnections < 1 || options.DbConnections < 0)
         return fail("threads, body limit, request time and connections must be positive");
 
     auto running = std::make_unique<Running>();
     running->Settings = options;
     if (!running->Settings.Clock) running->Settings.Clock = SystemSeconds;
-    running->Store = PlayerStore::For(options.DbPath, options.Threads);
+    running->Store = PlayerStore::For(options.DbPath, options.DbConnections, options.Threads);
     if (!running->Store->Open(options.DbPath, running->Settings.Clock(), error)) return fail(error);
     std::string journal = options.PayoutJournal;
     if (journal.empty() && !PlayerStore::IsPostgres(options.DbPath) && options.DbPath != ":memory:" &&

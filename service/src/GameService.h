@@ -28,12 +28,15 @@ public:
         std::string KeyPath;              //   and its private key (PEM)
         size_t MaxBodyBytes = 16 * 1024;  // larger request bodies are refused with 413
         int Threads = 8;                  // worker threads answering requests
-        int KeepAliveSeconds = 1;         // idle connection kept open this long
-        int RequestSeconds = 5;           // a request must arrive whole within this of its first byte
-        int MaxConnections = 1000;        // open at once (each costs memory, never a worker)
-        bool Verbose = false;             // one line per request on stderr
-        std::string WebDir;               // set: also serve the browser game's files from here
-        std::function<int64_t()> Clock;   // seconds since 1970; empty = the system clock
+        // PostgreSQL: connections the process opens at most; workers wait for one to come free.
+        // 0 = as many as there are workers, at most a quarter of what the server takes.
+        int DbConnections = 0;
+        int KeepAliveSeconds = 1;        // idle connection kept open this long
+        int RequestSeconds = 5;          // a request must arrive whole within this of its first byte
+        int MaxConnections = 1000;       // open at once (each costs memory, never a worker)
+        bool Verbose = false;            // one line per request on stderr
+        std::string WebDir;              // set: also serve the browser game's files from here
+        std::function<int64_t()> Clock;  // seconds since 1970; empty = the system clock
         // Every payout paid, as one JSON line. Empty: "FILE.payouts.jsonl" beside a SQLite file,
         // none for ":memory:" or PostgreSQL (the journal table holds them either way).
         std::string PayoutJournal;

@@ -101,19 +101,9 @@ void Oversight::Registered(StoreSession& s, int64_t playerId, std::string_view d
              {key.empty() ? SqlValue::None() : SqlValue(key), now, playerId});
 }
 
-void Oversight::Reported(StoreSession& s, const PayoutRules& rules, int64_t playerId, int64_t now,
-                         int64_t triples, int64_t levels, int64_t cents) {
-    // The time since the previous report (or the registration) was play when it is short; the
-    // triples and levels of such a report were played in it, so they measure how fast.
-    s.Sql().Exec(
-        "UPDATE players SET"
-        " play_seconds = play_seconds + CASE WHEN $2 - last_report BETWEEN 0 AND $3"
-        "   THEN $2 - last_report ELSE 0 END,"
-        " play_triples = play_triples + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $4 ELSE 0 END,"
-        " play_levels = play_levels + CASE WHEN $2 - last_report BETWEEN 0 AND $3 THEN $5 ELSE 0 END,"
-        " last_report = $2 WHERE id = $1",
-        {playerId, now, int64_t(rules.PlayGapSeconds), triples, levels});
-    _tally.Add(now, triples, levels, cents);
+void Oversight::Reported(StoreSession& s, int64_t now, int64_t triples, int64_t levels, int64_t cents) {
+    // Counted once committed: a transaction run again, or rolled back, counts nothing twice.
+    s.AfterCommit([this, now, triples, levels, cents] { _tally.Add(now, triples, levels, cents); });
 }
 
 Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules,
@@ -123,22 +113,31 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
     SqlConnection& sql = s.Sql();
     int64_t day = now / SecondsPerDay;
     std::string addressKey = AddressKey(address);
-    SqlRows made = sql.Query(
-        "INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, email, phone, other, made,"
-        " state, address, decided) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $10) RETURNING "
-        "id",
-        {player.Id, player.Balance, level, player.Levels, payee.Channel, payee.Name, payee.Email, payee.Phone,
-         payee.Other, now, Requested, addressKey.empty() ? SqlValue::None() : SqlValue(addressKey)});
+    SqlValue addressValue = addressKey.empty() ? SqlValue::None() : SqlValue(addressKey);
+    // The reads travel together, and the rows other withdrawals count in too (the counts per
+    // install and address, the day's budget) are taken last, so each is held only for the few
+    // steps that follow.
+    auto made = sql.QueryEach({{"INSERT INTO withdrawals (player_id, amount, level, levels, channel, name, "
+                                "email, phone, other, made,"
+                                " state, address, decided) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
+                                "$11, $12, $10) RETURNING id",
+                                {player.Id, player.Balance, level, player.Levels, payee.Channel, payee.Name,
+                                 payee.Email, payee.Phone, payee.Other, now, Requested, addressValue}},
+                               {"SELECT created, play_seconds, play_triples, play_levels, device, "
+                                "sign_count, reg_address FROM players"
+                                " WHERE id = $1",
+                                {player.Id}},
+                               {"SELECT count(*) FROM withdrawals WHERE player_id = $1 AND state IN ($2, $3)",
+                                {player.Id, Approved, Paid}},
+                               {"SELECT approved FROM payout_days WHERE day = $1", {day}}});
     Request request;
-    request.Id = made.Int(0, 0);
+    request.Id = made[0].Int(0, 0);
     sql.Exec("UPDATE players SET balance = 0 WHERE id = $1", {player.Id});
     Audit(sql, now, "game", "requested", request.Id, player.Id,
           EconomyRules::FormatGold(player.Balance) + " at level " + std::to_string(level) +
               (addressKey.empty() ? "" : " from " + addressKey));
 
-    SqlRows p = sql.Query("SELECT created, play_seconds, play_triples, play_levels, device, sign_count FROM "
-                          "players WHERE id = $1",
-                          {player.Id});
+    const SqlRows& p = made[1];
     PayoutFacts facts;
     facts.Amount = player.Balance;
     int64_t created = p.Int(0, 0);
@@ -146,24 +145,37 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
     facts.PlaySeconds = p.Int(0, 1);
     facts.PlayTriples = p.Int(0, 2);
     facts.PlayLevels = p.Int(0, 3);
-    std::string device = p.Text(0, 4), install = p.Text(0, 5);
-    SqlRows before = sql.Query("SELECT count(*) FROM withdrawals WHERE player_id = $1 AND state IN ($2, $3)",
-                               {player.Id, Approved, Paid});
-    facts.First = before.Int(0, 0) == 0;
-    SqlRows registered = sql.Query("SELECT reg_address FROM players WHERE id = $1", {player.Id});
+    std::string device = p.Text(0, 4), install = p.Text(0, 5), registered = p.Text(0, 6);
+    facts.First = made[2].Int(0, 0) == 0;
+    facts.ApprovedToday = made[3].Empty() ? 0 : made[3].Int(0, 0);
     int64_t createdDay = created / SecondsPerDay;
-    facts.DeviceRegistrations = CountToday(sql, "reg-device", device, createdDay, 0);
-    facts.InstallRegistrations = CountToday(sql, "reg-install", install, createdDay, 0);
-    facts.AddressRegistrations = CountToday(sql, "reg-address", registered.Text(0, 0), createdDay, 0);
-    facts.DeviceWithdrawals = CountToday(sql, "pay-device", device, day, 1);
-    facts.InstallWithdrawals = CountToday(sql, "pay-install", install, day, 1);
-    facts.AddressWithdrawals = CountToday(sql, "pay-address", addressKey, day, 1);
-    SqlRows spent = sql.Query("SELECT approved FROM payout_days WHERE day = $1", {day});
-    facts.ApprovedToday = spent.Empty() ? 0 : spent.Int(0, 0);
+    auto count = [](const SqlRows& rows) { return rows.Empty() ? int64_t(0) : rows.Int(0, 0); };
+    const char* read = "SELECT count FROM daily_counts WHERE kind = $1 AND key = $2 AND day = $3";
+    auto registrations = sql.QueryEach({{read, {"reg-device", device, createdDay}},
+                                        {read, {"reg-install", install, createdDay}},
+                                        {read, {"reg-address", registered, createdDay}}});
+    facts.DeviceRegistrations = count(registrations[0]);
+    facts.InstallRegistrations = count(registrations[1]);
+    facts.AddressRegistrations = count(registrations[2]);
+    // The counts per device, install and address (an unknown one counts nothing), in one round
+    // trip; each row is shared only by the payouts of one device, install or address.
+    const char* add =
+        "INSERT INTO daily_counts (kind, key, day, count)"
+        " SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), CAST($3 AS BIGINT), 1 WHERE CAST($2 AS TEXT) <> ''"
+        " ON CONFLICT (kind, key, day) DO UPDATE SET count = daily_counts.count + 1 RETURNING count";
+    auto taken = sql.QueryEach({{add, {"pay-device", device, day}},
+                                {add, {"pay-install", install, day}},
+                                {add, {"pay-address", addressKey, day}}});
+    facts.DeviceWithdrawals = count(taken[0]);
+    facts.InstallWithdrawals = count(taken[1]);
+    facts.AddressWithdrawals = count(taken[2]);
 
     request.Verdict = Judge(rules, facts);
     if (!request.Verdict.Hold) {
-        // The day's budget is taken in one step that no other process can interleave with.
+        // The day's budget is one row every payout of the day counts in: only a payout the rules
+        // approve takes it, in one step that no other process can interleave with, and from here
+        // to the commit no statement waits for an answer. A held payout never touches it, so
+        // held payouts do not queue behind each other.
         int64_t budget = EconomyRules::ToCents(rules.DailyBudget);
         if (budget <= 0) budget = std::numeric_limits<int64_t>::max() / 4;
         SqlRows within = sql.Query("INSERT INTO payout_days (day, approved) VALUES ($1, $2)"
@@ -186,22 +198,38 @@ Oversight::Request Oversight::Withdraw(StoreSession& s, const PayoutRules& rules
         request.State = Held;
         return request;
     }
+    // Approved and paid in this transaction: the payout is what was just made.
     sql.Exec("UPDATE withdrawals SET state = $2, borderline = $3, decided = $4 WHERE id = $1",
-             {request.Id, Approved, borderline, now});
+             {request.Id, Paid, borderline, now});
     Audit(sql, now, RulesActor, "approved", request.Id, player.Id,
           request.Verdict.Borderline.empty()
               ? "within every rule"
               : "within every rule; close to a bound: " + Joined(request.Verdict.Borderline));
-    Pay(s, request.Id, now);
+    PayoutOrder order;
+    order.PayoutId = request.Id;
+    order.Player = player.Uuid;
+    order.Amount = player.Balance;
+    order.Payee = payee;
+    order.At = now;
+    HandOver(s, order, player.Id);
     request.State = Paid;
     return request;
 }
 
+void Oversight::HandOver(StoreSession& s, const PayoutOrder& order, int64_t playerId) {
+    _provider->Pay(s, order);
+    Audit(s.Sql(), order.At, _provider->Name(), "paid", order.PayoutId, playerId,
+          EconomyRules::FormatGold(order.Amount) + " on channel " + std::to_string(order.Payee.Channel));
+}
+
 void Oversight::Pay(StoreSession& s, int64_t id, int64_t now) {
     SqlConnection& sql = s.Sql();
-    SqlRows row = sql.Query("UPDATE withdrawals SET state = $2, decided = $3 WHERE id = $1 AND state = $4"
-                            " RETURNING player_id, amount, channel, name, email, phone, other",
-                            {id, Paid, now, Approved});
+    auto paid = sql.QueryEach(
+        {{"UPDATE withdrawals SET state = $2, decided = $3 WHERE id = $1 AND state = $4"
+          " RETURNING player_id, amount, channel, name, email, phone, other",
+          {id, Paid, now, Approved}},
+         {"SELECT uuid FROM players WHERE id = (SELECT player_id FROM withdrawals WHERE id = $1)", {id}}});
+    const SqlRows& row = paid[0];
     if (row.Empty()) return;  // paid by whoever got there first
     PayoutOrder order;
     order.PayoutId = id;
@@ -213,11 +241,8 @@ void Oversight::Pay(StoreSession& s, int64_t id, int64_t now) {
     order.Payee.Phone = OptionalText(row, 0, 5);
     order.Payee.Other = OptionalText(row, 0, 6);
     order.At = now;
-    SqlRows who = sql.Query("SELECT uuid FROM players WHERE id = $1", {playerId});
-    order.Player = who.Empty() ? std::string() : who.Text(0, 0);
-    _provider->Pay(s, order);
-    Audit(sql, now, _provider->Name(), "paid", id, playerId,
-          EconomyRules::FormatGold(order.Amount) + " on channel " + std::to_string(order.Payee.Channel));
+    order.Player = paid[1].Empty() ? std::string() : paid[1].Text(0, 0);
+    HandOver(s, order, playerId);
 }
 
 Oversight::Outcome Oversight::Decide(StoreSession& s, int64_t id, Decision decision, std::string_view person,

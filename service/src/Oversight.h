@@ -40,9 +40,9 @@ public:
     bool MayRegister(StoreSession& s, const PayoutRules& rules, std::string_view address, int64_t now);
     void Registered(StoreSession& s, int64_t playerId, std::string_view device, std::string_view install,
                     std::string_view address, int64_t now);
-    // A report was credited: the play it shows (reports close together) and the day's figures.
-    void Reported(StoreSession& s, const PayoutRules& rules, int64_t playerId, int64_t now, int64_t triples,
-                  int64_t levels, int64_t cents);
+    // A report was credited (the play it shows went into the player's row with the credit,
+    // StoreSession::CreditReport): the day's figures by hour count it once its transaction commits.
+    void Reported(StoreSession& s, int64_t now, int64_t triples, int64_t levels, int64_t cents);
 
     // The player's whole balance becomes a payout request, which the rules approve (and the
     // provider pays) at once or hold for a person.
@@ -78,7 +78,10 @@ public:
 
 private:
     int64_t CountToday(SqlConnection& sql, const char* kind, std::string_view key, int64_t day, int64_t add);
+    // Pays payout `id` once it is approved (nothing when someone paid it already).
     void Pay(StoreSession& s, int64_t id, int64_t now);
+    // Hands the payout to the provider and notes it in the audit trail.
+    void HandOver(StoreSession& s, const PayoutOrder& order, int64_t playerId);
 
     PlayerStore& _store;
     std::unique_ptr<PayoutProvider> _provider;

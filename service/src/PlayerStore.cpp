@@ -14,8 +14,8 @@ bool PlayerStore::IsPostgres(const std::string& database) {
     return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }
 
-std::unique_ptr<PlayerStore> PlayerStore::For(const std::string& database, int connections) {
-    if (IsPostgres(database)) return std::make_unique<PostgresStore>(connections);
+std::unique_ptr<PlayerStore> PlayerStore::For(const std::string& database, int connections, int workers) {
+    if (IsPostgres(database)) return std::make_unique<PostgresStore>(connections, workers);
     return std::make_unique<SqliteStore>();
 }
 
@@ -47,6 +47,7 @@ void PlayerStore::RunWithRetries(SqlConnection& sql, const std::function<void(St
             sql.Begin();
             StoreSession session(sql);
             work(session);
+            session.Finish();
             sql.Commit();
             // Done is done: what follows the commit cannot undo it or run the work again.
             for (auto& action : session.TakeAfterCommit()) {

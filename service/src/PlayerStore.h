@@ -28,8 +28,10 @@ public:
 
     // The store a database name calls for: a libpq connection URI ("postgresql://..." or
     // "postgres://...") is PostgreSQL, anything else a SQLite file (":memory:" keeps nothing).
-    // `connections` bounds how many transactions run at once (PostgreSQL; SQLite runs one).
-    static std::unique_ptr<PlayerStore> For(const std::string& database, int connections = 8);
+    // `connections` bounds how many transactions run at once (PostgreSQL; SQLite runs one); 0
+    // sizes it to `workers` and to what the server takes (see PostgresStore).
+    static std::unique_ptr<PlayerStore> For(const std::string& database, int connections = 8,
+                                            int workers = 8);
     static bool IsPostgres(const std::string& database);
     // The database name fit for a log line: a password in a connection URI is replaced by "***".
     static std::string Redacted(const std::string& database);

@@ -2,11 +2,13 @@
 
 #include "service/src/StoreLayout.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace service {
 
-PostgresStore::PostgresStore(int connections) : _limit(connections < 1 ? 1 : connections) {}
+PostgresStore::PostgresStore(int connections, int workers)
+    : _asked(std::max(0, connections)), _workers(std::max(1, workers)), _limit(_asked > 0 ? _asked : 1) {}
 
 PostgresStore::~PostgresStore() = default;
 
@@ -22,6 +24,13 @@ bool PostgresStore::Open(const std::string& database, int64_t now, std::string& 
         StoreLayout::Meta meta = StoreLayout::Prepare(*lease.Connection, now, Redacted(database));
         _seed = meta.Seed;
         _openedAt = meta.OpenedAt;
+        if (_asked == 0) {
+            SqlRows room = lease.Connection->Query("SELECT current_setting('max_connections')::int - "
+                                                   "current_setting('superuser_reserved_connections')::int");
+            int fits = room.Empty() ? 8 : int(room.Int(0, 0)) / 4;
+            std::lock_guard<std::mutex> lock(_mutex);
+            _limit = std::max(2, std::min(_workers, fits));
+        }
         return true;
     } catch (const StoreError& e) {
         error = e.what();

@@ -1,5 +1,6 @@
 // The players in a PostgreSQL database that several service processes may share: a pool of
-// connections, one per transaction running at once. Each request's transaction locks the rows
+// connections, one per transaction running at once; a transaction that finds every connection
+// busy waits for one. Each request's transaction locks the rows
 // of the player it reads (SELECT ... FOR UPDATE), so requests of one player run one after the
 // other across every process; a deadlock or a key taken meanwhile runs the transaction again.
 #pragma once
@@ -16,7 +17,11 @@ namespace service {
 
 class PostgresStore : public PlayerStore {
 public:
-    explicit PostgresStore(int connections = 8);
+    // At most `connections` open at once; 0 sizes the pool when the database is opened: as many
+    // as `workers` (the transactions that can want one at once), but no more than a quarter of
+    // the connections the server takes, so that several processes and the operator's tools fit.
+    explicit PostgresStore(int connections = 8, int workers = 8);
+    int Connections() const { return _limit; }
     ~PostgresStore() override;
 
     bool Open(const std::string& database, int64_t now, std::string& error) override;
@@ -42,6 +47,7 @@ private:
     };
 
     std::string _uri;
+    int _asked, _workers;
     int _limit;
     std::mutex _mutex;
     std::condition_variable _returned;

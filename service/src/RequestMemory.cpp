@@ -146,14 +146,19 @@ std::vector<RequestMemory::Entry> RequestMemory::Decode(std::string_view text) {
 
 RequestMemory RequestMemory::Load(SqlConnection& sql, int64_t playerId, int keep, int64_t seconds,
                                   int64_t now) {
+    // The player's own row is locked already, so nothing else changes this one meanwhile.
+    SqlRows rows = sql.Query("SELECT answers FROM request_memory WHERE player_id = $1", {playerId});
+    return Read(rows.Empty() ? std::string() : rows.Text(0, 0), playerId, keep, seconds, now);
+}
+
+RequestMemory RequestMemory::Read(std::string_view text, int64_t playerId, int keep, int64_t seconds,
+                                  int64_t now) {
     RequestMemory memory;
     memory._playerId = playerId;
     memory._keep = std::max(1, keep);
     memory._now = now;
     memory._since = now - seconds;
-    // The player's own row is locked already, so nothing else changes this one meanwhile.
-    SqlRows rows = sql.Query("SELECT answers FROM request_memory WHERE player_id = $1", {playerId});
-    if (!rows.Empty()) memory._entries = Decode(rows.Text(0, 0));
+    memory._entries = Decode(text);
     std::erase_if(memory._entries, [&](const Entry& e) { return e.Made < memory._since; });
     return memory;
 }
@@ -170,13 +175,11 @@ RequestMemory::Recall(std::string_view requestId, std::string_view endpoint, std
     return std::nullopt;
 }
 
-void RequestMemory::Keep(SqlConnection& sql, std::string_view requestId, std::string_view endpoint,
+void RequestMemory::Keep(StoreSession& s, std::string_view requestId, std::string_view endpoint,
                          std::string_view body, const Json& answer) {
     _entries.push_back(Entry{KeyOf(requestId), BodyOf(endpoint, body), _now, Compact(answer, _now)});
     if (_entries.size() > size_t(_keep)) _entries.erase(_entries.begin(), _entries.end() - _keep);
-    sql.Exec("INSERT INTO request_memory (player_id, answers) VALUES ($1, $2)"
-             " ON CONFLICT (player_id) DO UPDATE SET answers = $2",
-             {_playerId, Encode(_entries)});
+    s.KeepAnswers(_playerId, Encode(_entries));
 }
 
 bool RequestMemory::RememberSignCode(SqlConnection& sql, int64_t playerId, std::string_view code, int keep) {

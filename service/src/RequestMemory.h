@@ -12,6 +12,7 @@
 #pragma once
 
 #include "service/src/SqlConnection.h"
+#include "service/src/StoreSession.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,14 +44,17 @@ public:
 
     // The player's memory, read (and its row locked) inside the request's transaction.
     static RequestMemory Load(SqlConnection& sql, int64_t playerId, int keep, int64_t seconds, int64_t now);
+    // The same from its stored text, read with the player's row (StoreSession::FindPlayer).
+    static RequestMemory Read(std::string_view text, int64_t playerId, int keep, int64_t seconds,
+                              int64_t now);
 
     // The first answer to this request-id, unless it is older than the memory reaches.
     std::optional<Recalled> Recall(std::string_view requestId, std::string_view endpoint,
                                    std::string_view body) const;
     // Keeps `answer` for this request-id and writes the memory back (the oldest entries beyond the
-    // count, and every entry past the time, are dropped).
-    void Keep(SqlConnection& sql, std::string_view requestId, std::string_view endpoint,
-              std::string_view body, const Json& answer);
+    // count, and every entry past the time, are dropped), with the request's last write.
+    void Keep(StoreSession& s, std::string_view requestId, std::string_view endpoint, std::string_view body,
+              const Json& answer);
 
     // The reused sign-code check: false when `code` is among the player's last `keep` codes;
     // otherwise it is added (the oldest beyond `keep` go).

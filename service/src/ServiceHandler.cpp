@@ -101,9 +101,9 @@ const ServiceHandler::Route ServiceHandler::Routes[] = {
 };
 
 ServiceHandler::ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                               std::function<int64_t()> clock, Oversight* oversight)
+                               std::function<int64_t()> clock, Oversight* oversight, int64_t economyVersion)
     : _store(store), _settings(settings), _rules(settings), _maxBodyBytes(maxBodyBytes),
-      _clock(std::move(clock)),
+      _clock(std::move(clock)), _economyVersion(economyVersion),
       _ownOversight(oversight ? nullptr : std::make_unique<Oversight>(store, nullptr)),
       _oversight(oversight ? oversight : _ownOversight.get()) {}
 
@@ -196,6 +196,13 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
         return ServiceAnswer{200, Dump(answer), std::move(code)};
     } catch (const BadRequest& bad) {
         return refuse(200, BadParam, bad.Message);
+    } catch (const EconomyMoved&) {
+        // Nothing was done (the transaction rolled back): the caller answers it again with the
+        // economy now saved.
+        ServiceAnswer moved =
+            refuse(500, StorageFailed, "the service could not store the request; try again");
+        moved.EconomyMoved = true;
+        return moved;
     } catch (const std::exception& e) {
         // Storage trouble (disk full, a locked file, a lost database server) is the service's
         // fault: a 5xx lets the game retry. What failed is not the player's business, so the
@@ -206,12 +213,17 @@ ServiceAnswer ServiceHandler::Handle(const ServiceRequest& request) {
     }
 }
 
+void ServiceHandler::CheckEconomy(StoreSession& s) const {
+    if (_economyVersion >= 0 && s.EconomyVersion() != _economyVersion) throw EconomyMoved{};
+}
+
 std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSession& s, Json& answer) {
-    auto player = s.FindPlayer(c.Uuid);
+    auto player = s.FindPlayer(c.Uuid, c.Remembered && !c.RequestId.empty());
     if (!player) {
         answer = Refuse(c, UnknownPlayer, "unknown player; register first");
         return std::nullopt;
     }
+    CheckEconomy(s);
     // The sign-count is fixed when the record is made, so it must stay the one registered.
     if (player->SignCount != c.SignCount) {
         answer = Refuse(c, BadSign, "the sign-count header does not belong to this player");
@@ -231,8 +243,11 @@ std::optional<PlayerStore::Player> ServiceHandler::Identify(Context& c, StoreSes
 
 bool ServiceHandler::Recall(Context& c, StoreSession& s, int64_t playerId, Json& answer) {
     if (!c.Remembered || c.RequestId.empty()) return false;
-    RequestMemory memory = RequestMemory::Load(s.Connection(), playerId, _settings.RememberedRequests,
-                                               _settings.RememberedRequestSeconds, c.Now);
+    auto text = s.RememberedAnswers(playerId);
+    RequestMemory memory = text ? RequestMemory::Read(*text, playerId, _settings.RememberedRequests,
+                                                      _settings.RememberedRequestSeconds, c.Now)
+                                : RequestMemory::Load(s.Connection(), playerId, _settings.RememberedRequests,
+                                                      _settings.RememberedRequestSeconds, c.Now);
     if (auto recalled = memory.Recall(c.RequestId, c.Endpoint, c.RawBody)) {
         answer = recalled->SameBody
                      ? std::move(recalled->Answer)
@@ -247,7 +262,7 @@ template <class F> ServiceHandler::Json ServiceHandler::Transaction(Context& c, 
     return _store.Transaction([&](StoreSession& s) {
         c.Memory.reset();  // (a transaction run again after a conflict starts over)
         Json answer = work(s);
-        if (c.Memory) c.Memory->Keep(s.Connection(), c.RequestId, c.Endpoint, c.RawBody, answer);
+        if (c.Memory) c.Memory->Keep(s, c.RequestId, c.Endpoint, c.RawBody, answer);
         return answer;
     });
 }
@@ -262,14 +277,21 @@ ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& 
         EconomyRules::Allow(player.LevelsDue, nowMs, _settings.LevelsPerSecond, _settings.LevelBurst, levels);
     Credited credited{triples.Granted, _rules.TriplesGold(triples.Granted, player.Balance)};
     if (bonuses.Granted > 0) credited.Gold += _rules.LevelBonus(player.Balance + credited.Gold);
-    if (triples.DueMs != player.TriplesDue || bonuses.DueMs != player.LevelsDue)
-        s.SetAllowance(player.Id, triples.DueMs, bonuses.DueMs);
     // A level counts (for the ranking and the day's figures) whether or not its bonus fitted.
-    if (credited.Triples > 0 || levels > 0)
-        s.Credit(player.Id, c.Day, credited.Gold, credited.Triples, levels);
-    _oversight->Reported(s, _settings.Payouts, player.Id, c.Now, credited.Triples, levels, credited.Gold);
+    StoreSession::Report report;
+    report.Cents = credited.Gold;
+    report.Triples = credited.Triples;
+    report.Levels = levels;
+    report.TriplesDue = triples.DueMs;
+    report.LevelsDue = bonuses.DueMs;
+    report.Now = c.Now;
+    report.PlayGapSeconds = _settings.Payouts.PlayGapSeconds;
+    s.CreditReport(player.Id, c.Day, report);
+    _oversight->Reported(s, c.Now, credited.Triples, levels, credited.Gold);
     player.Balance += credited.Gold;
     player.Levels += levels;
+    player.TriplesDue = triples.DueMs;
+    player.LevelsDue = bonuses.DueMs;
     return credited;
 }
 
@@ -292,7 +314,9 @@ ServiceHandler::Json ServiceHandler::Register(Context& c) {
         // The same device and install asking again (a retried or repeated registration) keeps
         // its account, so a lost answer never splits a player in two.
         std::optional<PlayerStore::Player> player;
-        if (auto known = s.FindDevice(c.Uuid, c.SignCount)) player = s.FindPlayer(known->Uuid);  // locked
+        auto known = s.FindDevice(c.Uuid, c.SignCount);
+        CheckEconomy(s);
+        if (known) player = s.FindPlayer(known->Uuid, !c.RequestId.empty());  // locked
         Json answer;
         if (player && Recall(c, s, player->Id, answer)) return answer;
         if (!player) {

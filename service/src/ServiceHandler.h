@@ -36,6 +36,9 @@ struct ServiceAnswer {
     int Status = 200;     // HTTP status; refusals of the game's protocol travel with 200
     std::string Body;     // one JSON object
     std::string BizCode;  // the answer's outcome code (for the request log)
+    // The request met another version of the saved economy settings than the handler's and was
+    // not carried out: answer it with a handler of the version now saved (see ServiceHandler).
+    bool EconomyMoved = false;
 };
 
 class ServiceHandler {
@@ -62,9 +65,13 @@ public:
 
     // `clock` gives seconds since 1970 (UTC). `store` must be open. `oversight` sees
     // registrations, reports and withdrawals (payout requests); without one the handler keeps its
-    // own, with a payout journal in the database only.
+    // own, with a payout journal in the database only. `economyVersion` is the version of the
+    // saved economy settings that `settings` are: a request whose transaction finds another one
+    // saved (read with the player's row, so it costs no round trip) is rolled back and answered
+    // with EconomyMoved, for the caller to answer it again with that version. -1: no check.
     ServiceHandler(PlayerStore& store, const EconomySettings& settings, size_t maxBodyBytes,
-                   std::function<int64_t()> clock, Oversight* oversight = nullptr);
+                   std::function<int64_t()> clock, Oversight* oversight = nullptr,
+                   int64_t economyVersion = -1);
 
     ServiceAnswer Handle(const ServiceRequest& request);
 
@@ -107,6 +114,9 @@ private:
     // refusal, or the first answer to a request sent again under the same request-id. With the
     // reused sign-code check on, a sign-code the player sent before is refused as a replay.
     std::optional<PlayerStore::Player> Identify(Context& c, StoreSession& s, Json& answer);
+    // Throws EconomyMoved when the transaction sees another saved economy than this handler's.
+    struct EconomyMoved {};
+    void CheckEconomy(StoreSession& s) const;
     // Looks the request-id up in the player's memory: true with the first answer in `answer`
     // (or a refusal when the id came with another request); false when the request is new, and
     // then its answer will be kept (see Transaction).
@@ -129,6 +139,7 @@ private:
     EconomyRules _rules;
     size_t _maxBodyBytes;
     std::function<int64_t()> _clock;
+    int64_t _economyVersion = -1;
     std::unique_ptr<Oversight> _ownOversight;
     Oversight* _oversight;
     std::atomic<uint64_t> _lineDraws{0};

@@ -59,13 +59,31 @@ private:
     std::vector<std::optional<std::string>> _cells;
 };
 
+// One statement of several run together (SqlConnection::QueryEach).
+struct SqlStatement {
+    const char* Sql;
+    std::initializer_list<SqlValue> Params;
+};
+
 class SqlConnection {
 public:
     virtual ~SqlConnection() = default;
 
     // Runs one statement (prepared on first use, then reused) with `$1`, `$2`, ... bound in order.
     virtual SqlRows Query(const char* sql, std::initializer_list<SqlValue> params = {}) = 0;
-    void Exec(const char* sql, std::initializer_list<SqlValue> params = {}) { Query(sql, params); }
+    // A statement whose rows nobody reads. Inside a transaction it may be sent on ahead and run
+    // with the next statement that returns rows, or with the commit: its failure is then thrown
+    // by that call. Outside one it runs at once, as Query does.
+    virtual void Exec(const char* sql, std::initializer_list<SqlValue> params = {}) { Query(sql, params); }
+    // Runs the statements one after another and returns each one's rows; each sees what the
+    // ones before it did (a row locked by the first is read afterwards by the second). On a
+    // database server they travel together.
+    virtual std::vector<SqlRows> QueryEach(std::initializer_list<SqlStatement> statements) {
+        std::vector<SqlRows> rows;
+        for (const SqlStatement& statement : statements)
+            rows.push_back(Query(statement.Sql, statement.Params));
+        return rows;
+    }
 
     virtual void Begin() = 0;
     virtual void Commit() = 0;
@@ -73,6 +91,10 @@ public:
 
     // What the two kinds spell differently.
     virtual const char* LockClause() const = 0;  // appended to a read of a row that will change
+    // The same for a read of several tables joined, locking the rows of those named (aliases).
+    virtual std::string LockClause(const char* tables) const = 0;
+    // True when one statement may write several tables (WITH ... AS (UPDATE ...) INSERT ...).
+    virtual bool WritesInCommonTableExpressions() const { return false; }
     // Column types of the layout: an integer key that numbers itself, and a 64-bit integer.
     virtual const char* KeyType() const = 0;
     virtual const char* IntType() const = 0;

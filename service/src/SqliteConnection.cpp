@@ -2,7 +2,26 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace service {
+namespace {
+
+// Several service processes may share one file: a writer waits for another's transaction, up to
+// about 5 s. It looks again every tenth of a millisecond at first (a group's commit takes about
+// that long), then less often; SQLite's own waits grow to 100 ms, which left the requests of one
+// process waiting long after another's commit had freed the file.
+int WaitForTheFile(void*, int tries) {
+    using std::chrono::microseconds;
+    constexpr int Quick = 100, Slower = 300;  // 10 ms at 100 us, then 100 ms at 500 us, then 2 ms each
+    constexpr int Most = Slower + (5000 - 10 - 100) / 2;
+    if (tries >= Most) return 0;
+    std::this_thread::sleep_for(microseconds(tries < Quick ? 100 : tries < Slower ? 500 : 2000));
+    return 1;
+}
+
+}  // namespace
 
 SqliteConnection::SqliteConnection(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &_db,
@@ -14,8 +33,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
         throw StoreError("cannot open " + path + ": " + why);
     }
     try {
-        // Several service processes may share one file: a writer waits for another's transaction.
-        sqlite3_busy_timeout(_db, 5000);
+        sqlite3_busy_handler(_db, WaitForTheFile, nullptr);
         Query("PRAGMA journal_mode=WAL");
         // A withdrawal or a credit that was answered must survive a power cut.
         Exec("PRAGMA synchronous=FULL");
@@ -73,6 +91,35 @@ void SqliteConnection::Begin() {
 
 void SqliteConnection::Commit() {
     Exec("COMMIT");
+}
+
+bool SqliteConnection::HasLog() {
+    SqlRows rows = Query("PRAGMA journal_mode");
+    return !rows.Empty() && rows.Text(0, 0) == "wal";
+}
+
+void SqliteConnection::WatchLog(std::function<void(int pages)> grown, int backstop) {
+    _logGrown = std::move(grown);
+    _backstop = backstop;
+    sqlite3_wal_hook(
+        _db,
+        [](void* self, sqlite3* db, const char* name, int pages) {
+            auto* c = static_cast<SqliteConnection*>(self);
+            if (c->_logGrown) c->_logGrown(pages);
+            // The other connection is not keeping up: copy here, as SQLite would have.
+            if (pages >= c->_backstop)
+                sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void SqliteConnection::Checkpoint() {
+    Query("PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+bool SqliteConnection::InTransaction() const {
+    return !sqlite3_get_autocommit(_db);
 }
 
 void SqliteConnection::Rollback() {

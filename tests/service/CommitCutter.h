@@ -91,10 +91,11 @@ private:
     // Copies both ways; after a COMMIT went up while a cut was asked for, the first bytes that come
     // back (the server has committed) are dropped with both connections.
     void Pipe(int client, int upstream) {
-        // A simple-query message: 'Q', its length (4 + 7), "COMMIT" and its terminating zero.
-        static const std::string commit("Q\0\0\0\x0b"
-                                        "COMMIT\0",
-                                        12);
+        // The parse message of an unnamed COMMIT, as the service sends it with the statements
+        // before it: 'P', its length (4 + 1 + 7 + 2), no name, "COMMIT", no parameter types.
+        static const std::string commit("P\0\0\0\x0e\0"
+                                        "COMMIT\0\0\0",
+                                        15);
         std::string tail;  // the end of what went up before, for a message split over two reads
         bool cutting = false;
         char buffer[16384];

@@ -50,12 +50,15 @@ public:
     // `ports`: thread t sends to ports[t % ports.size()].
     explicit MixedTraffic(std::vector<int> ports) : _ports(std::move(ports)) {}
 
-    // Registers `count` players through the first port; false when one is refused.
-    bool RegisterPlayers(int count) {
+    // Registers `count` players through the first port; false when one is refused. All from one
+    // install (one sign-count), or each from an install of its own, as players' phones are.
+    bool RegisterPlayers(int count, bool ownInstalls = false) {
         httplib::Client client("127.0.0.1", _ports.front());
         for (int i = 0; i < count; ++i) {
             Json body = {{"ver-code", "100"}, {"squ-uuid", "load-device-" + std::to_string(i)}};
-            auto result = client.Post("/goods/inter/app/reg/data", Headers(NextCode(99)), body.dump(), Type);
+            _signCounts.push_back(ownInstalls ? "install-" + std::to_string(i) : SignCount);
+            auto result = client.Post("/goods/inter/app/reg/data", Headers(NextCode(99), _signCounts.back()),
+                                      body.dump(), Type);
             if (!result) return false;
             Json answer = Json::parse(result->body, nullptr, false);
             if (!answer.is_object() || answer.value("bizCode", "") != "SUC-CODE") return false;
@@ -64,6 +67,49 @@ public:
         return true;
     }
     const std::vector<std::string>& Uuids() const { return _uuids; }
+    const std::vector<std::string>& SignCounts() const { return _signCounts; }  // by player, as Uuids
+
+    // One request of the game's mix: 40 % level reports, 15 % removal claims, 12 % special-reward
+    // offers and 12 % claims, 8 % withdrawals, the rest reads (reward info, ranking, winners).
+    struct GameRequest {
+        std::string Endpoint;
+        Json Members = Json::object();  // beside the two every request has
+        int Triples = 0;                // reported
+        bool Level = false;             // a level report
+        std::string Refusal;            // an answer it may get besides success
+    };
+    template <class Rng> static GameRequest PickGameRequest(Rng& rng) {
+        GameRequest r;
+        int pick = int(rng() % 100);
+        if (pick < 40) {
+            r.Endpoint = "/inter/shelves/level/report";
+            r.Members["req-val"] = r.Triples = int(rng() % 12);
+            r.Level = true;
+        } else if (pick < 55) {
+            r.Endpoint = "/inter/shelves/hc/claim";
+            r.Members["req-val"] = r.Triples = int(rng() % 4);
+        } else if (pick < 67) {
+            r.Endpoint = "/inter/shelves/encourage/sshow";
+        } else if (pick < 79) {
+            r.Endpoint = "/inter/shelves/encourage/sdraw";
+            r.Members["req-val"] = r.Triples = int(rng() % 3);
+            r.Members["der-type"] = int(rng() % 2);
+            r.Refusal = "ERR-CLAIM";
+        } else if (pick < 87) {
+            r.Endpoint = "/inter/shelves/encourage/mkaction";
+            r.Members["req-val"] = 3;
+            r.Members["channel"] = 0;
+            r.Members["email"] = "load@example.org";
+            r.Refusal = "ERR-GOLD";
+        } else if (pick < 93) {
+            r.Endpoint = "/inter/shelves/encourage/listing";
+        } else if (pick < 97) {
+            r.Endpoint = "/inter/shelves/rod/topn";
+        } else {
+            r.Endpoint = "/inter/shelves/pop/list";
+        }
+        return r;
+    }
 
     TrafficResult Run(int threads, double seconds) {
         TrafficResult total;
@@ -108,8 +154,8 @@ private:
     static constexpr const char* Type = "application/json;charset=utf-8";
 
     std::string NextCode(int thread) { return "t" + std::to_string(thread) + "-" + std::to_string(++_codes); }
-    static httplib::Headers Headers(const std::string& code) {
-        return {{"sign-code", code}, {"sign-count", SignCount}};
+    static httplib::Headers Headers(const std::string& code, const std::string& signCount = SignCount) {
+        return {{"sign-code", code}, {"sign-count", signCount}};
     }
 
     void Client(int t, std::chrono::steady_clock::time_point end, TrafficResult& out) {
@@ -124,41 +170,19 @@ private:
             size_t p = rng() % _uuids.size();
             Ledger& books = out.Players[p];
             Json body = {{"ver-code", "100"}, {"squ-uuid", _uuids[p]}};
-            int pick = int(rng() % 100);
-            int triples = 0;
-            std::string endpoint;
-            if (pick < 40) {
-                endpoint = "/inter/shelves/level/report";
-                body["req-val"] = triples = int(rng() % 12);
-            } else if (pick < 55) {
-                endpoint = "/inter/shelves/hc/claim";
-                body["req-val"] = triples = int(rng() % 4);
-            } else if (pick < 67) {
-                endpoint = "/inter/shelves/encourage/sshow";
-            } else if (pick < 79) {
-                endpoint = "/inter/shelves/encourage/sdraw";
-                body["req-val"] = triples = int(rng() % 3);
-                body["der-type"] = int(rng() % 2);
-            } else if (pick < 87) {
-                endpoint = "/inter/shelves/encourage/mkaction";
-                body["req-val"] = 3;
-                body["channel"] = 0;
-                body["email"] = "load@example.org";
-            } else if (pick < 93) {
-                endpoint = "/inter/shelves/encourage/listing";
-            } else if (pick < 97) {
-                endpoint = "/inter/shelves/rod/topn";
-            } else {
-                endpoint = "/inter/shelves/pop/list";
-            }
+            GameRequest request = PickGameRequest(rng);
+            for (const auto& [key, value] : request.Members.items())
+                body[key] = value;
+            const int triples = request.Triples;
+            const std::string& endpoint = request.Endpoint;
             auto sent = std::chrono::steady_clock::now();
-            auto result =
-                client->Post(("/goods" + endpoint).c_str(), Headers(NextCode(t)), body.dump(), Type);
+            auto result = client->Post(("/goods" + endpoint).c_str(), Headers(NextCode(t), _signCounts[p]),
+                                       body.dump(), Type);
             if (!result) {
                 // A killed process: what this request would have stored may or may not be there.
                 ++out.NoAnswer;
                 books.MaybeTriples += triples;
-                if (pick < 40) ++books.MaybeLevels;
+                if (request.Level) ++books.MaybeLevels;
                 if (endpoint.find("sshow") != std::string::npos) ++books.MaybeOffers;
                 if (endpoint.find("sdraw") != std::string::npos) ++books.MaybeClaims;
                 if (endpoint.find("mkaction") != std::string::npos) ++books.MaybeWithdrawals;
@@ -188,7 +212,7 @@ private:
             }
             // The three reporting endpoints credit their triples even when the claim is refused.
             books.Triples += triples;
-            if (pick < 40) ++books.Levels;
+            if (request.Level) ++books.Levels;
             if (!ok) continue;
             if (endpoint.find("sshow") != std::string::npos && answer["bizResp"]["amt"] != "0.00")
                 ++books.Offers;
@@ -200,7 +224,7 @@ private:
     }
 
     std::vector<int> _ports;
-    std::vector<std::string> _uuids;
+    std::vector<std::string> _uuids, _signCounts;
     std::atomic<uint64_t> _codes{0};
 };
 

@@ -12,6 +12,7 @@
 
 #include "game/rewards/logic/RewardRules.h"
 
+#include <algorithm>
 #include <barrier>
 #include <fstream>
 #include <set>
@@ -342,6 +343,64 @@ TEST_P(PayoutTest, TwoProcessesRacingToApproveOneRequestPayItOnce) {
     }
 }
 
+// The day's budget pays what fits, in the order asked, and holds the rest; a payout another rule
+// holds leaves the budget as it was; the day's figure is what was paid.
+TEST_P(PayoutTest, TheDaysBudgetPaysWhatFitsAndAPayoutHeldOtherwiseLeavesItAlone) {
+    options.Economy.WithdrawThreshold = 5;
+    options.Economy.Payouts = service::PayoutRules::Off();
+    RestartService();
+    constexpr int Players = 7;
+    std::vector<std::string> uuids, installs;
+    for (int i = 0; i < Players; ++i) {
+        installs.push_back("budget-" + std::to_string(i));
+        uuids.push_back(Register("budget-device-" + std::to_string(i), installs.back()));
+        ASSERT_FALSE(PassLevel(uuids.back(), 40, GameHeaders(installs.back())).empty());
+    }
+    auto balanceOf = [&](const std::string& uuid) {
+        return Direct()->Query("SELECT balance FROM players WHERE uuid = $1", {uuid}).Int(0, 0);
+    };
+    auto approvedToday = [&] {
+        service::SqlRows rows = Direct()->Query("SELECT COALESCE(SUM(approved), 0) FROM payout_days");
+        return rows.Int(0, 0);
+    };
+    int64_t amount = balanceOf(uuids[1]);
+    ASSERT_GT(amount, 0);
+    // Room for two and a half payouts of the second player's size; the first player's is held by
+    // the age rule and must take none of it.
+    options.Economy.Payouts.DailyBudget = double(amount * 5 / 2) / 100;
+    options.Economy.Payouts.MinAccountHours = 24;
+    RestartService();
+    ASSERT_EQ(Withdraw(uuids[0], GameHeaders(installs[0])).Code(), "SUC-CODE");
+    auto first = Payouts();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].State, "held");
+    EXPECT_EQ(first[0].Rules.count("budget"), 0u);
+    EXPECT_EQ(approvedToday(), 0);
+
+    options.Economy.Payouts.MinAccountHours = 0;
+    RestartService();
+    int64_t budget = amount * 5 / 2, paid = 0;
+    std::vector<std::string> expected;
+    for (int i = 1; i < Players; ++i) {
+        int64_t asked = balanceOf(uuids[i]);
+        bool fits = paid + asked <= budget;
+        paid += fits ? asked : 0;
+        expected.push_back(fits ? "paid" : "held");
+        ASSERT_EQ(Withdraw(uuids[i], GameHeaders(installs[i])).Code(), "SUC-CODE");
+    }
+    auto payouts = Payouts();
+    ASSERT_EQ(payouts.size(), size_t(Players));
+    for (int i = 1; i < Players; ++i) {
+        EXPECT_EQ(payouts[i].State, expected[i - 1]) << "player " << i;
+        EXPECT_EQ(payouts[i].Rules.count("budget"), expected[i - 1] == "held" ? 1u : 0u) << "player " << i;
+    }
+    EXPECT_GE(std::count(expected.begin(), expected.end(), "held"), 1);
+    EXPECT_EQ(approvedToday(), paid);
+    EXPECT_EQ(
+        Direct()->Query("SELECT COALESCE(SUM(amount), 0) FROM withdrawals WHERE state = 'paid'").Int(0, 0),
+        paid);
+}
+
 TEST_P(PayoutTest, SettingsSavedByOneProcessAreTheNextAnswerOfAnother) {
     std::string uuid = Register();
     ServiceProcess other;
@@ -373,6 +432,25 @@ TEST_P(PayoutTest, SettingsSavedByOneProcessAreTheNextAnswerOfAnother) {
               0);
     other.Signal(SIGTERM);
     EXPECT_EQ(other.Wait(), 0);
+}
+
+TEST_P(PayoutTest, ASavedVersionThatDoesNotReadLeavesTheSettingsInEffect) {
+    std::string uuid = Register();
+    auto config = [&] {
+        return Post("/inter/app/self/data", With(Common(uuid), {{"req-ara", nullptr}})).Body;
+    };
+    ASSERT_EQ(config()["VCount"], 10);
+    // A version whose stored text no longer reads (damaged by hand, or by a later build).
+    {
+        auto sql = Direct();
+        sql->Exec("UPDATE meta SET value = 1 WHERE key = 'economy'");
+        sql->Exec(
+            "INSERT INTO economy (version, settings, made, actor) VALUES (1, 'not settings', 0, 'ada')");
+    }
+    // Every request meets it, and every one is answered with the settings in effect, not refused.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(config()["VCount"], 10);
+    EXPECT_EQ(PassLevel(uuid, 2).empty(), false);
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     // Starts the program with these arguments (after --port) and waits for its "listening" line.
-    // False when it does not come; `Port()` is the port it bound.
-    bool Start(int port, const std::vector<std::string>& arguments) {
+    // False when it does not come; `Port()` is the port it bound. `program`: another build of it.
+    bool Start(int port, const std::vector<std::string>& arguments, const std::string& program = Program()) {
         // Everything the child needs is made here: between fork and exec (inside posix_spawn)
         // nothing allocates, so the clients' threads holding the allocator's lock cannot stall it.
-        std::vector<std::string> words = {Program(), "--port", std::to_string(port)};
+        std::vector<std::string> words = {program, "--port", std::to_string(port)};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& word : words)
