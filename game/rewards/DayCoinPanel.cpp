@@ -10,7 +10,7 @@
 namespace Rules = RewardRules;
 
 std::int64_t& DayCoinPanel::LastVTime() {
-    return RewardState::Instance().LastVTime;
+    return ScreenHub::Scoped<RewardState>().LastVTime;
 }
 
 void DayCoinPanel::BindRefs(const engine::TemplateRefs& refs) {

@@ -34,7 +34,8 @@ void PMDLines::Refill() {
     if (!_gate.MayAsk(now)) return;
     _gate.Asked(now);
     // The answer fills the store itself; the gate opens again with it (only successes call back).
-    ScreenHub::Current().Winners([](std::shared_ptr<PMDS2C>) { PMDLines::Instance()._gate.Answered(); });
+    ScreenHub::Current().Winners(
+        [](std::shared_ptr<PMDS2C>) { ScreenHub::Scoped<PMDLines>()._gate.Answered(); });
 }
 
 std::string PMDLines::Text(const PMDS2CData& line, Rules::Form form) {
