@@ -1,8 +1,11 @@
 // Lays out a label's text: rich-text tags, one font per script, bidirectional order, word
 // wrapping and alignment in the label's box. Positions are pixels; nothing is drawn here.
+// In parts: RichText (the tags), TextScript (scripts, breaks, clusters), TextParagraph (a
+// paragraph's lines); this file's Build puts the paragraphs into the box.
 #pragma once
 
 #include "engine/render/FontLibrary.h"
+#include "engine/text/Utf8.h"  // DecodeUtf8 and EncodeUtf8, which the label code uses with the layout
 
 #include <SDL.h>
 
@@ -80,9 +83,5 @@ public:
 
 // Whether text in `language` ("ar", "ur-PK", ...) reads right to left.
 bool IsRightToLeftLanguage(std::string_view language);
-
-// UTF-8 to code points; broken sequences read as U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-std::string EncodeUtf8(std::u32string_view text);
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 // UTF-8 as the game meets it in typed, stored and received texts: the length of a well-formed
-// sequence and the number of characters of a text. Plain code with no SDL or scene, so that the
-// player's records and the screens' rules use the same reading as the runtime.
+// sequence, the number of characters of a text, and a text as code points and back. Plain code with no SDL or
+// scene, so that the player's records and the screens' rules use the same reading as the runtime.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace engine::Utf8 {
@@ -41,3 +42,12 @@ inline std::size_t Characters(std::string_view text) {
 }
 
 }  // namespace engine::Utf8
+
+namespace engine {
+
+// UTF-8 to code points; each broken sequence reads as one U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+// Code points to UTF-8; a surrogate or a value past U+10FFFF is written as U+FFFD.
+std::string EncodeUtf8(std::u32string_view text);
+
+}  // namespace engine

@@ -1,5 +1,6 @@
 // Owner of the player record: loads it once at start-up, writes it to the stored settings on
-// every save, changes the balances and runs the account flow (register, clear, configure).
+// every save, changes the balances and runs the account flow (register, clear, configure; in
+// UserAccountFlow.cpp).
 #pragma once
 
 #include "engine/scene/Signal.h"
@@ -86,6 +87,7 @@ public:
     // what the device counted beyond it (triples not reported yet). Redraws and saves.
     void Withdrawn(float paid);
 
+    // ---- the account flow (UserAccountFlow.cpp)
     void Register();
     void Clear();
     void Config(std::function<void(bool)> callback, bool isPopMessageBox);
@@ -116,14 +118,16 @@ public:
 
 private:
     void NewRecord();
+    void KeepStoredText(const std::string& text, const std::string& why, const char* outcome);
+    std::string UnusedBackupKey() const;
+
+    // ---- the account flow (UserAccountFlow.cpp)
     void StartAccountFlow();
     void KeepAccount();  // the first start of a device and install the service knows: no clear
     void SetAccountStep(const char* step);  // nullptr: the flow has finished
-    void KeepStoredText(const std::string& text, const std::string& why, const char* outcome);
     void ShowRetry(const char* tag, std::function<void()> retry);
     void FinishFirstRun(bool result);
     void FinishLaterRun();
-    std::string UnusedBackupKey() const;
 
     engine::SettingsStore _store;
     bool _storeUnreadable = false;  // OpenStore found no usable store file

@@ -3,6 +3,10 @@
 // level table's board of level 3, the saved board), applies every outcome of the board to the
 // scene objects (cells, box and table slots, flights, covers, the vanish and the reward), keeps
 // CellInfo, HeZiInfo and ZhuoZiInfo in step with the board, and saves.
+//
+// Three files: MainLogicManager.cpp (taps, landings, frames and the tools), MainLogicSetUp.cpp
+// (the level set-up and the saved board) and MainLogicMirror.cpp (the board-to-scene mirror, the
+// only writer of the views' cells and flags).
 #pragma once
 
 #include "game/core/Singleton.h"
@@ -54,7 +58,7 @@ public:
     // The board in play, as values (CellInfos[i] shows cell i of it).
     const ::Board& GetBoard() const { return _board; }
 
-    // ---- level set-up
+    // ---- level set-up (SetGroupCellState and SetShowLayer belong to the mirror)
     void Init();
     void InitLevel(bool isRestart = false);
     void InitGroupInfos();
@@ -108,20 +112,32 @@ public:
     ::UserData& User() const;
 
 private:
-    bool RestoreLevel();  // true when a saved board with active cells was restored
-    ::Board::Settings BoardSettings() const;
+    // ---- level set-up (MainLogicSetUp.cpp)
+    bool RestoreLevel();                            // true when a saved board with active cells was restored
     void StartBoard(::Board board, bool restored);  // the board in play and its scene objects
-    std::unique_ptr<::CellInfo> MakeView(std::int32_t cell, bool isShow);
-    void SyncViews();  // CellInfo, HeZiInfo and ZhuoZiInfo fields from the board
+    void DealIn();  // the cells shown of a board just laid out drop into place
+
+    // ---- play (MainLogicManager.cpp)
+    ::Board::Settings BoardSettings() const;
     std::int32_t IndexOf(const ::CellInfo* cell) const;
-    void MoveBoxView(std::int32_t from, std::int32_t to);
     void ApplyClear(const ::Board::Clear& clear, bool withEffects);
-    void ApplyRefill(std::int32_t from, std::int32_t under);  // views for refilled cells (if any), in step
-    void ShowStack(std::int32_t stack);                       // its top four cells shown, the rest hidden
     void OnCellLanded(::HeZiInfo& slot);
-    void DealIn();          // the cells shown of a board just laid out drop into place
     void CelebrateClear();  // the shelf of a won level
     void OnCellReturned(::HeZiInfo& slot);
+
+    // ---- the board-to-scene mirror (MainLogicMirror.cpp): each outcome's views, in step
+    std::unique_ptr<::CellInfo> MakeView(std::int32_t cell, bool isShow);
+    void SyncViews();  // CellInfo, HeZiInfo and ZhuoZiInfo fields from the board
+    void MoveBoxView(std::int32_t from, std::int32_t to);
+    void ApplyRefill(std::int32_t from, std::int32_t under);  // views for refilled cells (if any), in step
+    void ShowStack(std::int32_t stack);                       // its top four cells shown, the rest hidden
+    void MarkTriple(std::int32_t at);                         // the three slots from `at` are a triple
+    void ShowInsert(const ::Board::InsertOutcome& out, ::CellInfo* cell);
+    void ShowCleared(const ::Board::Clear& clear);  // the triple's slots emptied, the gap closed
+    void ShowReturned(::HeZiInfo& slot, const ::Board::ReturnOutcome& out);
+    void ShowUndo(std::int32_t slot);  // its cell starts back to the shelf
+    void ShowRemoved(const ::Board::RemoveOutcome& out);
+    void ClearViews();  // no cell views; every slot empty
 
     ::Board _board;
     std::shared_ptr<PuzzleHost> _host;

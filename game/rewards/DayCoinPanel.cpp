@@ -3,14 +3,14 @@
 #include "game/rewards/PMD.h"
 #include "game/rewards/RewardState.h"
 #include "game/rewards/logic/RewardRules.h"
+#include "game/screens/ScreenHub.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UIUtil.h"
 
 namespace Rules = RewardRules;
 
 std::int64_t& DayCoinPanel::LastVTime() {
-    return RewardState::Instance().LastVTime;
+    return ScreenHub::Scoped<RewardState>().LastVTime;
 }
 
 void DayCoinPanel::BindRefs(const engine::TemplateRefs& refs) {
@@ -71,6 +71,6 @@ void DayCoinPanel::Grant() {
     user.GetCoinDayClaims += 1;  // on the day the panel's check counted in
     user.GetCoinLastTime = now;
     ctx.AddCoin(ctx.Config().CoinGetCount);  // saves the claim with its coins
-    UIUtil::FlyCoin(nullptr, NodeOf(CoinCount.Get()), RewardRules::FlyScale, true, RewardRules::FlyCount);
+    ScreenHub::FlyCoin(nullptr, NodeOf(CoinCount.Get()), RewardRules::FlyScale, true, RewardRules::FlyCount);
     Close();
 }

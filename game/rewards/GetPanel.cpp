@@ -1,6 +1,7 @@
 #include "game/rewards/GetPanel.h"
 
 #include "game/rewards/logic/RewardRules.h"
+#include "game/screens/ScreenHub.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/GoldUtil.h"
 #include "game/ui/ResourceManager.h"
@@ -92,9 +93,9 @@ void GetPanel::Claim(bool doubled) {
 
 void GetPanel::FlyIcons() {
     if (!_data) return;
-    UIUtil::FlyCoin(Rules::ShowsGold(_data->Gold) ? NodeOf(GoldImage.Get()) : nullptr,
-                    Rules::ShowsCoin(_data->Coin) ? NodeOf(CoinImage.Get()) : nullptr, Rules::FlyScale, true,
-                    Rules::FlyCount);
+    ScreenHub::FlyCoin(Rules::ShowsGold(_data->Gold) ? NodeOf(GoldImage.Get()) : nullptr,
+                       Rules::ShowsCoin(_data->Coin) ? NodeOf(CoinImage.Get()) : nullptr, Rules::FlyScale,
+                       true, Rules::FlyCount);
 }
 
 void GetPanel::DoubleGet() {

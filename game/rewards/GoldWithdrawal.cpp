@@ -3,7 +3,6 @@
 #include "engine/text/NumberText.h"
 #include "game/rewards/GoldGetSuccessPanel.h"
 #include "game/rewards/logic/WithdrawalRules.h"
-#include "game/screens/GameScreenContext.h"
 #include "game/screens/ScreenHub.h"
 #include "game/ui/UIManager.h"
 
@@ -20,12 +19,6 @@ std::weak_ptr<bool>& Pending() {
 
 }  // namespace
 
-ScreenContext& GoldWithdrawal::Context() {
-    if (ScreenHub* hub = ScreenHub::Instance()) return hub->Context();
-    static GameScreenContext game;
-    return game;
-}
-
 std::string GoldWithdrawal::GoldText(float gold) {
     return engine::NumberText(gold);
 }
@@ -40,18 +33,18 @@ bool GoldWithdrawal::Send() {
 }
 
 void GoldWithdrawal::ResumeKept() {
-    if (Context().HasKeptWithdrawal()) Send(true);
+    if (ScreenHub::Current().HasKeptWithdrawal()) Send(true);
 }
 
 bool GoldWithdrawal::Send(bool resumed) {
     if (InFlight()) return false;
     auto pending = std::make_shared<bool>(true);
     Pending() = pending;
-    ScreenContext& ctx = Context();
+    ScreenContext& ctx = ScreenHub::Current();
     const float asked = ctx.User().Gold;
     ctx.GoldGet([pending, asked, resumed](std::shared_ptr<GoldGetS2C> answer) {
         *pending = false;
-        ScreenContext& ctx = Context();  // (the one of the scene that is there now)
+        ScreenContext& ctx = ScreenHub::Current();  // (the one of the scene that is there now)
         UIManager* ui = UIManager::Instance();
         if (!WithdrawalRules::IsAccepted(answer != nullptr, answer ? answer->bizResp : std::nullopt)) {
             if (ui && !resumed) ui->ShowPopTip(WithdrawalRules::RefusedTip);

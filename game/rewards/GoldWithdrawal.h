@@ -24,8 +24,6 @@ public:
     // applied (a refusal then shows no tip: the player asked for nothing in this run).
     static void ResumeKept();
 
-    // The screens' context: the scene's hub's, or the game's own without a hub.
-    static ScreenContext& Context();
     // A gold amount as the formatting takes it ("12.5").
     static std::string GoldText(float gold);
 

@@ -2,9 +2,9 @@
 
 #include "game/rewards/PMD.h"
 #include "game/rewards/logic/RewardRules.h"
+#include "game/screens/ScreenHub.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UIUtil.h"
 
 namespace Rules = RewardRules;
 
@@ -37,7 +37,7 @@ void LuckyBoxPanel::FreeGet() {
     // Granted however the video ends; a report after the panel was closed grants nothing.
     Ctx().PlayVideo(WhileOpen<bool>([this](bool) {
         Ctx().AddCoin(Ctx().Config().LuckBoxCoinCount);
-        UIUtil::FlyCoin(nullptr, NodeOf(Count.Get()), Rules::FlyScale, true, Rules::FlyCount);
+        ScreenHub::FlyCoin(nullptr, NodeOf(Count.Get()), Rules::FlyScale, true, Rules::FlyCount);
         Close();
     }));
 }

@@ -44,13 +44,13 @@ void PMD::Update(float dt) {
 }
 
 void PMD::SetHead(engine::Image* head) {
-    PMDLines::Instance().SetHead(head);
+    ScreenHub::Scoped<PMDLines>().SetHead(head);
 }
 
 void PMD::SetLine(engine::Label* text) {
     if (!text) return;
     // Strips repeat the line the winners ticker shows next; with no lines at all they show none.
-    std::optional<std::string> line = PMDLines::Instance().Next(Rules::Form::Strip, false);
+    std::optional<std::string> line = ScreenHub::Scoped<PMDLines>().Next(Rules::Form::Strip, false);
     if (line) text->SetText(std::move(*line));
     UIUtil::SetObjectActive(text->GetNode(), line.has_value());
 }

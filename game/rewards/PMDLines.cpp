@@ -3,7 +3,6 @@
 #include "game/net/PMDInfo.h"
 #include "game/player/UserInfo.h"
 #include "game/player/UserManager.h"
-#include "game/screens/GameScreenContext.h"
 #include "game/screens/ScreenHub.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/UIManager.h"
@@ -14,12 +13,6 @@
 #include "engine/ui/Image.h"
 
 namespace Rules = MarqueeRules;
-
-ScreenContext& PMDLines::Context() {
-    if (ScreenHub* hub = ScreenHub::Instance()) return hub->Context();
-    static GameScreenContext game;
-    return game;
-}
 
 std::optional<std::string> PMDLines::Next(Rules::Form form, bool advance) {
     const std::vector<PMDS2CData>& store = PMDInfo::PMD2CDatas();
@@ -41,7 +34,8 @@ void PMDLines::Refill() {
     if (!_gate.MayAsk(now)) return;
     _gate.Asked(now);
     // The answer fills the store itself; the gate opens again with it (only successes call back).
-    Context().Winners([](std::shared_ptr<PMDS2C>) { PMDLines::Instance()._gate.Answered(); });
+    ScreenHub::Current().Winners(
+        [](std::shared_ptr<PMDS2C>) { ScreenHub::Scoped<PMDLines>()._gate.Answered(); });
 }
 
 std::string PMDLines::Text(const PMDS2CData& line, Rules::Form form) {

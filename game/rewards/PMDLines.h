@@ -1,9 +1,9 @@
 // What the winners ticker and the ticker strips share: the next winner line from the winners
 // store (asking the service for more while few unread lines are left, one request at a time),
-// a line's text in the colour of its form, and the channel picture beside a line.
+// a line's text in the colour of its form, and the channel picture beside a line. Kept by the
+// scene's hub (ScreenHub::Scoped<PMDLines>()): a new scene starts with a fresh refill gate.
 #pragma once
 
-#include "game/core/Singleton.h"
 #include "game/net/PMDS2C.h"
 #include "game/rewards/logic/MarqueeRules.h"
 
@@ -16,7 +16,7 @@ class Image;
 }
 class ScreenContext;
 
-class PMDLines : public Singleton<PMDLines> {
+class PMDLines {
 public:
     // The text of the next line for `form`, or nothing while the store is empty. `advance`:
     // the winners ticker, which reads the store in order and moves its position on.
@@ -27,9 +27,6 @@ public:
     // A channel picture of the player's country, drawn at random; an unknown picture leaves
     // the old one.
     void SetHead(engine::Image* head);
-
-    // The context of the scene's screen hub (the game's own parts when there is none).
-    static ScreenContext& Context();
 
 private:
     void Refill();

@@ -4,6 +4,7 @@
 #include "game/rewards/PMDCell.h"
 #include "game/rewards/PMDLines.h"
 #include "game/rewards/RowList.h"
+#include "game/screens/ScreenHub.h"
 #include "game/ui/UIUtil.h"
 
 void PMDPanel::BindRefs(const engine::TemplateRefs& refs) {
@@ -23,7 +24,7 @@ void PMDPanel::Init() {
         if (!cell) break;
         if (engine::Label* tip = cell->Tip.Get())
             tip->SetText(PMDLines::Text(line, MarqueeRules::Form::List));
-        PMDLines::Instance().SetHead(cell->Head.Get());
+        ScreenHub::Scoped<PMDLines>().SetHead(cell->Head.Get());
     }
     _rows = list.Count();
 }

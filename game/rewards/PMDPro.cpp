@@ -2,6 +2,7 @@
 
 #include "game/rewards/PMDLines.h"
 #include "game/rewards/TickerBackdrop.h"
+#include "game/screens/ScreenHub.h"
 #include "game/ui/UIUtil.h"
 
 #include "engine/scene/TemplateRefs.h"
@@ -74,7 +75,7 @@ void PMDPro::Update(float dt) {
 void PMDPro::SetLine(engine::Node* line) {
     if (!line) return;
     // With the store empty the line keeps what it shows (nothing, before the first winner).
-    std::optional<std::string> text = PMDLines::Instance().Next(Rules::Form::Ticker, true);
+    std::optional<std::string> text = ScreenHub::Scoped<PMDLines>().Next(Rules::Form::Ticker, true);
     if (!text) return;
     engine::Node* textNode = line->Find("Text");
     if (auto* label = textNode ? textNode->GetComponent<engine::Label>() : nullptr)
@@ -82,7 +83,7 @@ void PMDPro::SetLine(engine::Node* line) {
     engine::Node* head = line->Find("Head");
     if (head) {
         head->SetActive(true);
-        PMDLines::Instance().SetHead(head->GetComponent<engine::Image>());
+        ScreenHub::Scoped<PMDLines>().SetHead(head->GetComponent<engine::Image>());
     }
 }
 

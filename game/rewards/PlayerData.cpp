@@ -3,7 +3,7 @@
 #include "game/rewards/GoldWithdrawal.h"
 #include "game/rewards/PMD.h"
 #include "game/rewards/logic/WithdrawalRules.h"
-#include "game/screens/ScreenContext.h"
+#include "game/screens/ScreenHub.h"
 #include "game/tables/TableManager.h"
 #include "game/ui/UIUtil.h"
 
@@ -36,7 +36,7 @@ void PlayerData::Init() {
                 column->SetLocalPosition({-at.X, at.Y, at.Z});
             }
     }
-    ScreenContext& ctx = GoldWithdrawal::Context();
+    ScreenContext& ctx = ScreenHub::Current();
     if (ctx.IsHideGold()) return;
     // Answered at once from the last figures while they are fresh, else later: by then the
     // block may be gone with its panel.
@@ -47,7 +47,7 @@ void PlayerData::Init() {
 }
 
 void PlayerData::Show(const GoldRewardS2CData& figures) {
-    ScreenContext& ctx = GoldWithdrawal::Context();
+    ScreenContext& ctx = ScreenHub::Current();
     if (engine::Label* time = Time.Get()) {
         const std::time_t now = static_cast<std::time_t>(ctx.NowSeconds());
         std::tm local{};

@@ -4,20 +4,12 @@
 #include "game/player/UserManager.h"
 #include "game/rewards/GetInfo.h"
 #include "game/rewards/logic/RewardRules.h"
-#include "game/screens/GameScreenContext.h"
 #include "game/screens/ScreenHub.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UIUtil.h"
 
 #include "engine/log/Log.h"
 
 namespace Rules = RewardRules;
-
-ScreenContext& RemovalReward::Context() {
-    if (ScreenHub* hub = ScreenHub::Instance()) return hub->Context();
-    static GameScreenContext game;  // a board without a UI scene
-    return game;
-}
 
 void RemovalReward::WhenMainScreenOpen(ScreenContext& ctx, std::function<void()> action) {
     UIManager* ui = UIManager::Instance();
@@ -30,16 +22,16 @@ void RemovalReward::WhenMainScreenOpen(ScreenContext& ctx, std::function<void()>
         return;
     }
     ctx.After(WaitForMainScreenSeconds,
-              [action = std::move(action)] { WhenMainScreenOpen(Context(), action); });
+              [action = std::move(action)] { WhenMainScreenOpen(ScreenHub::Current(), action); });
 }
 
 void RemovalReward::Run(engine::Node* middleSlot) {
-    ScreenContext& ctx = Context();
+    ScreenContext& ctx = ScreenHub::Current();
     const UserData& user = ctx.User();
     engine::Handle<engine::Node> from(middleSlot);
     if (Rules::KindOf(user.Level, user.CurrentLevelRemoveTimes, ctx.Config().FPOP1) ==
         Rules::RemovalKind::Special)
-        WhenMainScreenOpen(ctx, [from] { AskSpecial(Context(), from); });
+        WhenMainScreenOpen(ctx, [from] { AskSpecial(ScreenHub::Current(), from); });
     else
         PlainGrant(ctx, from, true);
 }
@@ -52,7 +44,7 @@ void RemovalReward::PlainGrant(ScreenContext& ctx, engine::Handle<engine::Node> 
     if (isSavedByBox) {
         ctx.AddGoldSavedByBox(user.RemoveGoldGet);
         // Should the box ever stop saving after a clear, the next frame still keeps the grant.
-        ctx.After(0, [] { Context().Save(); });
+        ctx.After(0, [] { ScreenHub::Current().Save(); });
     } else {
         ctx.AddGold(user.RemoveGoldGet);
     }
@@ -65,7 +57,7 @@ void RemovalReward::PlainGrant(ScreenContext& ctx, engine::Handle<engine::Node> 
     }
     UIManager* ui = UIManager::Instance();
     if (from && ui && ui->IsOpen("MainPanel"))
-        UIUtil::FlyCoin(from.Get(), nullptr, Rules::PlainFlyScale, true, Rules::PlainFlyCount);
+        ScreenHub::FlyCoin(from.Get(), nullptr, Rules::PlainFlyScale, true, Rules::PlainFlyCount);
 }
 
 void RemovalReward::AskSpecial(ScreenContext& ctx, engine::Handle<engine::Node> from) {
@@ -76,11 +68,11 @@ void RemovalReward::AskSpecial(ScreenContext& ctx, engine::Handle<engine::Node> 
             engine::Log::Dev("RemovalReward: no special reward on offer; nothing for this triple");
             return;
         }
-        ScreenContext& now = Context();
+        ScreenContext& now = ScreenHub::Current();
         const int coin = now.Config().SpecialRewardCoinCount;
         now.PlaySound(SpecialRewardSound);
         GetInfo info{true, *amount, coin,
-                     [coin, from](bool doubled) { ClaimSpecial(Context(), coin, doubled, from); }};
+                     [coin, from](bool doubled) { ClaimSpecial(ScreenHub::Current(), coin, doubled, from); }};
         // A reward panel already open keeps its place; this offer is then lost.
         if (UIManager* ui = UIManager::Instance()) ui->ShowPanel("GetPanel", std::move(info));
     });
@@ -98,7 +90,7 @@ void RemovalReward::ClaimSpecial(ScreenContext& ctx, int coin, bool doubled,
 }
 
 void RemovalReward::ResumeKept() {
-    Context().ResendKeptClaims([](std::shared_ptr<SpecialRewardGetS2C> answer) {
+    ScreenHub::Current().ResendKeptClaims([](std::shared_ptr<SpecialRewardGetS2C> answer) {
         if (answer) ClaimAnswered(answer, answer->Coin);  // (no answer: it stays kept for the next start)
     });
 }
@@ -111,7 +103,7 @@ void RemovalReward::ClaimAnswered(const std::shared_ptr<SpecialRewardGetS2C>& an
         if (UIManager* ui = UIManager::Instance()) ui->ShowPopTip(Rules::ClaimFailedTip(answer != nullptr));
         return;
     }
-    ScreenContext& now = Context();
+    ScreenContext& now = ScreenHub::Current();
     now.AddCoin(coin);
     now.SetGold(answer->bizResp->bal);
 }

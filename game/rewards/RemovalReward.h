@@ -35,7 +35,6 @@ public:
     static void ResumeKept();
 
 private:
-    static ScreenContext& Context();
     static void ClaimAnswered(const std::shared_ptr<SpecialRewardGetS2C>& answer, int coin);
     // Runs `action` once the main screen is open (at once when it is): a board restored at
     // start-up clears its triple before there is a screen to show its reward on.

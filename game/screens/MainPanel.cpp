@@ -2,7 +2,9 @@
 
 #include "game/net/PMDInfo.h"
 #include "game/player/UserManager.h"
+#include "game/screens/Curtain.h"
 #include "game/screens/DaoJuGetPanel.h"
+#include "game/screens/FloatingLuckyBox.h"
 #include "game/screens/Ticker.h"
 #include "game/screens/logic/LevelFlowRules.h"
 #include "game/screens/logic/MainScreenRules.h"
@@ -293,65 +295,21 @@ void MainPanel::UseTool(int kind) {
     ctx.Save();
 }
 
-// ------------------------------------------------------------------ curtain
+// ------------------------------------------------------------------ curtain and lucky box
 
 void MainPanel::ChuangLianTween(bool isToCenter, std::function<void()> callback) {
-    engine::Node* curtain = ChuangLian.Get();
-    engine::Node* left = curtain ? curtain->Find("Left") : nullptr;
-    engine::Node* right = curtain ? curtain->Find("Right") : nullptr;
-    auto& ctx = Ctx();
-    if (!left || !right) {
-        if (callback) ctx.After(0, std::move(callback));
-        return;
-    }
-    if (isToCenter) {
-        curtain->SetActive(true);
-        left->SetLocalPosition({-CurtainOpenX, left->LocalPosition().Y, 0});
-        right->SetLocalPosition({CurtainOpenX, right->LocalPosition().Y, 0});
-    }
-    const float target = isToCenter ? CurtainClosedX : CurtainOpenX;
-    engine::Tweens::LocalMoveX(left, -target, CurtainSeconds);
-    float wait = isToCenter ? 1.0f : 0.5f;
-    ScreenContext* context = &ctx;
-    engine::Tweens::LocalMoveX(right, target, CurtainSeconds).OnComplete([context, wait, callback] {
-        if (callback) context->After(wait, callback);
-    });
+    if (Curtain* curtain = Curtain::On(ChuangLian.Get(), Ctx()))
+        curtain->Tween(isToCenter, std::move(callback));
+    else if (callback)
+        Ctx().After(0, std::move(callback));
 }
 
-// ------------------------------------------------------------------ lucky box
-
 void MainPanel::ResetLuckBox(float delayTime) {
-    _luckyBoxTween1.Kill();
-    _luckyBoxTween2.Kill();
-    engine::Node* box = LuckyBoxBtn ? LuckyBoxBtn->GetNode() : nullptr;
-    engine::Node* carrier = box ? box->Parent() : nullptr;
-    if (!box || !carrier) return;
-    carrier->SetLocalPosition({LuckyBoxStartX, 0, 0});
-    box->SetLocalPosition({0, 0, 0});
-    // Only the newest wait may start a crossing: a refresh during a wait replaces the wait.
-    const int cycle = ++_luckyBoxCycle;
-    Delay(delayTime, [this, cycle] {
-        if (cycle == _luckyBoxCycle) SetLuckyBox();
-    });
+    if (FloatingLuckyBox* box = FloatingLuckyBox::On(NodeOf(LuckyBoxBtn.Get()), Ctx())) box->Reset(delayTime);
 }
 
 void MainPanel::SetLuckyBox() {
-    engine::Node* box = LuckyBoxBtn ? LuckyBoxBtn->GetNode() : nullptr;
-    engine::Node* carrier = box ? box->Parent() : nullptr;
-    if (!box || !carrier) return;
-    const int cycle = _luckyBoxCycle;
-    _luckyBoxTween1 = engine::Tweens::LocalMoveX(carrier, LuckyBoxEndX, LuckyBoxCrossSeconds)
-                          .SetDelay(LuckyBoxStartDelay)
-                          .SetEase(engine::Ease::Linear)
-                          .OnComplete(WhileOpen([this, cycle] {
-                              if (cycle == _luckyBoxCycle)
-                                  ResetLuckBox(static_cast<float>(Ctx().Config().LuckBoxTimeInterval));
-                          }));
-    // The bobbing starts with the crossing.
-    _luckyBoxTween2 = engine::Tweens::LocalMoveY(box, LuckyBoxBobY, LuckyBoxBobSeconds)
-                          .SetDelay(LuckyBoxStartDelay)
-                          .SetEase(engine::Ease::Linear)
-                          .SetLoops(LuckyBoxBobLoops, engine::LoopType::Yoyo);
+    if (FloatingLuckyBox* box = FloatingLuckyBox::On(NodeOf(LuckyBoxBtn.Get()), Ctx())) box->Cross();
 }
 
 void MainPanel::LuckyBox() {

@@ -8,7 +8,6 @@
 #include "game/screens/ScreenPanel.h"
 
 #include "engine/scene/Handle.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -35,13 +34,6 @@ public:
     engine::Handle<engine::Node> InfoRedPoints;
     engine::Handle<engine::Label> CoinGetPoints;  // nothing writes it
 
-    static constexpr float CurtainOpenX = 1500, CurtainClosedX = 340;  // local x of the halves
-    static constexpr float CurtainSeconds = 1;
-    static constexpr float LuckyBoxStartX = -900, LuckyBoxEndX = 900;
-    static constexpr float LuckyBoxStartDelay = 5, LuckyBoxCrossSeconds = 20;
-    static constexpr float LuckyBoxBobY = -100, LuckyBoxBobSeconds = 2.25f;
-    static constexpr int LuckyBoxBobLoops = 10;
-
     bool PlayAnimator() const override { return false; }
     void Init() override;
     void Refresh() override;
@@ -53,7 +45,8 @@ public:
     void RefreshCoin(bool isShowTip = false, double addCoin = 0.0);
     void SetDaoJuState();
     void RefreshTaskRedPoint();
-    // Closes (isToCenter) or opens the curtain; `callback` runs a moment after it arrives.
+    // Closes (isToCenter) or opens the curtain (a Curtain on ChuangLian); `callback` runs a moment
+    // after it arrives.
     void ChuangLianTween(bool isToCenter, std::function<void()> callback);
     void RefreshGoldGetTip();
     void RefreshCoinGetRedPoint() {}
@@ -73,7 +66,8 @@ public:
     void PMD();
     void SetWinnersListOpen(bool open);  // the flag and the button's arrow
 
-    // The lucky box: back to waiting, crossing again after `delayTime` seconds (and its start delay).
+    // The lucky box (a FloatingLuckyBox on its carrier): back to waiting, crossing again after
+    // `delayTime` seconds (and its start delay); SetLuckyBox starts the crossing.
     void ResetLuckBox(float delayTime);
     void SetLuckyBox();
 
@@ -87,7 +81,5 @@ private:
     // The two balances, counted up as the icons flying to them land.
     engine::Handle<CounterRoll> _goldRoll, _coinRoll;
     float _goldGetTipRemainTime = 0;
-    engine::TweenHandle _luckyBoxTween1, _luckyBoxTween2;
     bool _isOpenPMD = false;
-    int _luckyBoxCycle = 0;  // a wait belongs to the cycle it was started in
 };

@@ -14,12 +14,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ScreenHub : public engine::ComponentT<ScreenHub, SceneSingleton<ScreenHub>> {
 public:
     // The game's own context until another is bound.
     ScreenContext& Context();
+    // The context of the scene's hub; without a hub (a board or a panel with no UI scene), the
+    // game's own parts, one for the process.
+    static ScreenContext& Current();
     void Bind(std::shared_ptr<ScreenContext> context) { _context = std::move(context); }
 
     engine::Signal<> ToolsChanged;  // a tool count changed: the tool buttons redraw
@@ -30,12 +34,40 @@ public:
     // The live node lent under `name`, or nullptr.
     engine::Node* Anchor(std::string_view name);
 
+    // State the screens keep for as long as the scene lives (the winners ticker's lines, the
+    // rewards' run state): one of each type, made on first use, gone with the hub. Scoped is that
+    // of the current scene's hub; without a hub (a panel built without the UI scene) one for the
+    // process.
+    template <class T> T& Keep() {
+        for (auto& [key, part] : _kept)
+            if (key == KeyOf<T>()) return *static_cast<T*>(part.get());
+        auto part = std::make_shared<T>();
+        T& kept = *part;
+        _kept.emplace_back(KeyOf<T>(), std::move(part));
+        return kept;
+    }
+    template <class T> static T& Scoped() {
+        if (ScreenHub* hub = Instance()) return hub->Keep<T>();
+        static T withoutHub;
+        return withoutHub;
+    }
+
+    // UIUtil::FlyCoin to the counters the main screen lends ("GoldImage", "CoinImage") in the
+    // current scene's hub; nothing to fly to without a hub or a main screen.
+    static void FlyCoin(engine::Node* gold, engine::Node* coin, float scale = 1.0f, bool isPlayAudio = true,
+                        int count = 8);
+
 private:
     struct Lent {
         std::string Name;
         std::weak_ptr<bool> Owner;
         engine::Handle<engine::Node> Node;
     };
+    template <class T> static const void* KeyOf() {
+        static const char key = 0;  // one address per type
+        return &key;
+    }
     std::shared_ptr<ScreenContext> _context;
     std::vector<Lent> _anchors;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> _kept;
 };

@@ -1,6 +1,5 @@
 #include "game/screens/ScreenPanel.h"
 
-#include "game/screens/GameScreenContext.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIUtil.h"
 
@@ -11,9 +10,7 @@ ScreenHub* ScreenPanel::Hub() {
 }
 
 ScreenContext& ScreenPanel::Ctx() {
-    if (ScreenHub* hub = Hub()) return hub->Context();
-    static GameScreenContext game;  // a panel shown in a scene without a hub
-    return game;
+    return ScreenHub::Current();
 }
 
 void ScreenPanel::Wire(engine::Button* button, std::function<void()> action, bool isPlayAnimation,

@@ -1,6 +1,7 @@
 #include "game/ui/UIUtil.h"
 
 #include "game/audio/AudioManager.h"
+#include "game/core/Singleton.h"
 #include "game/player/UserManager.h"
 #include "game/ui/ButtonHander.h"
 #include "game/ui/CurrencyFormat.h"
@@ -36,11 +37,6 @@ engine::Vec2 BurstDirection() {
 }
 
 // The main screen's icon mapped to `field` in its template ("GoldImage", "CoinImage").
-engine::Node* MainPanelIcon(BasePanel& mainPanel, const char* field) {
-    engine::TemplateRefs refs(mainPanel);
-    return refs.Find<engine::Node>(field);
-}
-
 void Fly(engine::Node* from, engine::Node* icon, engine::Node* layer, float scale, float iconScale, int count,
          bool gold) {
     UIUtil::IconsLaunched().Emit(gold, count);
@@ -86,25 +82,23 @@ void UIUtil::SetObjectActive(engine::Node* obj, bool isActive) {
     if (obj && obj->ActiveSelf() != isActive) obj->SetActive(isActive);
 }
 
-void UIUtil::FlyCoin(engine::Node* gold, engine::Node* coin, float scale, bool isPlayAudio, int count) {
+void UIUtil::FlyCoin(engine::Node* gold, engine::Node* coin, engine::Node* goldCounter,
+                     engine::Node* coinCounter, float scale, bool isPlayAudio, int count) {
     if (isPlayAudio) AudioManager::Instance().PlayAudio("GetCoin");
     if ((!gold && !coin) || count <= 0) return;
+    if (!goldCounter && !coinCounter) {
+        engine::Log::Error(
+            "UIUtil.FlyCoin: no counters to fly to (the main screen is not open); no icons fly");
+        return;
+    }
     UIManager* ui = UIManager::Instance();
-    BasePanel* mainPanel = ui ? ui->GetUIPanel("MainPanel") : nullptr;
     engine::Node* layer = ui ? ui->TopCanvas.Get() : nullptr;
-    if (!mainPanel) return;  // the lookup has said that the main screen is not open
     if (!layer) {
         engine::Log::Error("UIUtil.FlyCoin: the scene has no top layer; no icons fly");
         return;
     }
-    if (gold) {
-        if (engine::Node* icon = MainPanelIcon(*mainPanel, "GoldImage"))
-            Fly(gold, icon, layer, scale, scale, count, true);
-    }
-    if (coin) {
-        if (engine::Node* icon = MainPanelIcon(*mainPanel, "CoinImage"))
-            Fly(coin, icon, layer, scale, scale * 1.2f, count, false);
-    }
+    if (gold && goldCounter) Fly(gold, goldCounter, layer, scale, scale, count, true);
+    if (coin && coinCounter) Fly(coin, coinCounter, layer, scale, scale * 1.2f, count, false);
 }
 
 engine::Signal<bool, int>& UIUtil::IconsLaunched() {
@@ -119,7 +113,10 @@ engine::Signal<bool>& UIUtil::IconLanded() {
 
 void UIUtil::SetGray(engine::Node* go, bool isGray) {
     if (!go) return;
-    if (!_grayMaterial) _grayMaterial = ResourceManager::Instance().GetMaterial("GrayMaterial");
+    if (!_grayMaterial) {
+        _grayMaterial = ResourceManager::Instance().GetMaterial("GrayMaterial");
+        KeepUntilReset();
+    }
     std::vector<engine::Image*> images;
     go->GetComponentsInChildren(images, false);
     for (engine::Image* image : images)
@@ -134,6 +131,7 @@ std::string UIUtil::GoldFormat(std::string_view gold, std::string_view countryLa
         code = UserManager::Instance().CountryLanguageCode;
     if (!_culture) {
         _culture = CurrencyFormat::FindCulture(code);
+        KeepUntilReset();
         if (!_culture) {
             engine::Log::Error("GoldFormat: unknown culture \"" + code + "\"; \"" + std::string(gold) +
                                "\" is shown as it is");
@@ -151,4 +149,13 @@ std::string UIUtil::GoldFormat(std::string_view gold, std::string_view countryLa
 void UIUtil::Reset() {
     _culture = nullptr;
     _grayMaterial.reset();
+}
+
+void UIUtil::KeepUntilReset() {
+    if (_keptUntilReset) return;
+    _keptUntilReset = true;
+    game::SingletonRegistry::Register([] {
+        _keptUntilReset = false;
+        Reset();
+    });
 }

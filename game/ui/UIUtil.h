@@ -31,9 +31,12 @@ public:
                             const std::string& audio = "Click_Button");
     // Sets a node's active state, doing nothing when it already has it.
     static void SetObjectActive(engine::Node* obj, bool isActive);
-    // `count` gold icons burst around `gold` and fly one after another to the main screen's gold
-    // counter, and as many coin icons from `coin` to its coin counter. The main screen must be open.
-    static void FlyCoin(engine::Node* gold, engine::Node* coin, float scale = 1.0f, bool isPlayAudio = true,
+    // `count` gold icons burst around `gold` and fly one after another to `goldCounter` (the main
+    // screen's gold icon), and as many coin icons from `coin` to `coinCounter`. Without either
+    // counter (the main screen is not open) nothing flies: one error line. The screens call it
+    // through ScreenHub::FlyCoin, which knows where the counters are.
+    static void FlyCoin(engine::Node* gold, engine::Node* coin, engine::Node* goldCounter,
+                        engine::Node* coinCounter, float scale = 1.0f, bool isPlayAudio = true,
                         int count = 8);
     // Those icons as they go: how many set off for the gold counter (true) or the coin counter,
     // and each one's arrival, so that a counter can count up as they land.
@@ -46,10 +49,13 @@ public:
     // calls without a code. Anything it cannot format comes back unchanged, after an error line.
     static std::string GoldFormat(std::string_view gold, std::string_view countryLanguageCode = "");
 
-    // Forgets the kept culture and grey material (a clean state for tests).
+    // Forgets the kept culture and grey material (another language, or a clean state). The
+    // game's SingletonRegistry::ResetAll does it too, as it resets the managers.
     static void Reset();
 
 private:
+    static void KeepUntilReset();  // what is kept now goes with SingletonRegistry::ResetAll
     static inline const CurrencyCulture* _culture = nullptr;
     static inline std::shared_ptr<engine::Material> _grayMaterial;
+    static inline bool _keptUntilReset = false;
 };

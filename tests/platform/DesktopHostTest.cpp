@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/MainThreadQueue.h"
+#include "engine/ui/EngineState.h"
 #include "game/core/Singleton.h"
 #include "game/host/AndroidSdk.h"
 #include "game/host/HostCallback.h"
@@ -54,15 +55,13 @@ protected:
     void SetUp() override {
         game::SingletonRegistry::ResetAll();
         engine::Audio::Open(engine::Audio::Mode::Silent);
-        Loop.Init();
-        engine::EventSystem::Instance().Reset();
-        Loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
+        engine::EngineState::Start();
         engine::Node::SceneRoot()->CreateChild(HostCallback::ObjectName)->AddComponent<HostCallback>();
     }
     void TearDown() override {
         AndroidSdk::SetHost(nullptr);
         Host.reset();
-        Loop.Shutdown();
+        engine::EngineState::Reset();
         game::SingletonRegistry::ResetAll();
         engine::Audio::Close();
         std::filesystem::remove_all(Dir);

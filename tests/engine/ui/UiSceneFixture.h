@@ -9,6 +9,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/TemplateRefs.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/ui/EngineState.h"
 #include "engine/ui/UiComponents.h"
 
 #include <SDL.h>
@@ -30,16 +31,12 @@ class UiScene : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::InitVideo(true);
-        auto& loop = engine::FrameLoop::Instance();
-        loop.Init();
-        loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        engine::EventSystem::Instance().Reset();
+        engine::EngineState::Start();
         engine::RegisterUiComponents();
     }
     void TearDown() override {
         renderer.reset();
-        engine::FrameLoop::Instance().Shutdown();
-        engine::EventSystem::Instance().Reset();
+        engine::EngineState::Reset();
     }
 
     engine::Node* Scene() { return engine::FrameLoop::Instance().Scene(); }

@@ -12,6 +12,7 @@
 #include "engine/scene/Template.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
+#include "engine/ui/EngineState.h"
 #include "engine/ui/UiComponents.h"
 #include "game/core/Singleton.h"
 #include "game/core/TimeUtils.h"
@@ -112,9 +113,7 @@ protected:
         engine::Templates::ClearCache();
         engine::RegisterUiComponents();
         RegisterPuzzleComponents();
-        engine::EventSystem::Instance().Reset();
-        Loop().Init();
-        Loop().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
+        engine::EngineState::Start();
         ListUtil::Seed(20240601);
         engine::Log::SetDevEnabled(false);  // the save traces would drown the output
         FrameDt = 1.f / 60;
@@ -137,7 +136,7 @@ protected:
 
     void TearDown() override {
         TimeUtils::SetClock({});
-        Loop().Shutdown();
+        engine::EngineState::Reset();
         game::SingletonRegistry::ResetAll();
         std::error_code ec;
         std::filesystem::remove_all(_dataDir, ec);

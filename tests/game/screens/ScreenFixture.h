@@ -20,6 +20,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Template.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/ui/EngineState.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiComponents.h"
 
@@ -37,14 +38,10 @@ protected:
         engine::InitVideo(true);
         engine::Audio::Open(engine::Audio::Mode::Silent);
         game::SingletonRegistry::ResetAll();
-        UIUtil::Reset();
         engine::Resources::SetRoots(
             {SHELFMATCH_SOURCE_DIR "/resources", SHELFMATCH_BINARY_DIR "/generated/resources"});
         engine::Templates::ClearCache();
-        auto& loop = engine::FrameLoop::Instance();
-        loop.Init();
-        loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        engine::EventSystem::Instance().Reset();
+        engine::EngineState::Start();
         engine::RegisterUiComponents();
         game::RegisterGameComponents();
         TableManager::Instance().Init();
@@ -59,13 +56,8 @@ protected:
         SetCountry("US");
     }
     void TearDown() override {
-        engine::FrameLoop::Instance().Shutdown();
-        engine::EventSystem::Instance().Reset();
+        engine::EngineState::Reset();
         game::SingletonRegistry::ResetAll();
-        engine::Resources::ResetRoots();
-        engine::Templates::ClearCache();
-        UIUtil::Reset();
-        engine::Label::DefaultLanguage.clear();
         std::filesystem::remove_all(_dir);
     }
 

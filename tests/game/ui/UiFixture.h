@@ -28,6 +28,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/TemplateRefs.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/ui/EngineState.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiComponents.h"
 
@@ -75,16 +76,12 @@ protected:
         engine::InitVideo(true);
         engine::Audio::Open(engine::Audio::Mode::Silent);  // the clips' timing, without a sound card
         game::SingletonRegistry::ResetAll();
-        UIUtil::Reset();
         LifePanel::Calls.clear();
         engine::Resources::SetRoots({SHELFMATCH_SOURCE_DIR "/tests/game/ui/resources",
                                      SHELFMATCH_SOURCE_DIR "/resources",
                                      SHELFMATCH_BINARY_DIR "/generated/resources"});
         engine::Templates::ClearCache();
-        auto& loop = engine::FrameLoop::Instance();
-        loop.Init();
-        loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
-        engine::EventSystem::Instance().Reset();
+        engine::EngineState::Start();
         RegisterGameUi();
         UseTexts(R"({"list": [
             {"Index": 65, "en": "The box is full!", "zh": "盒子已满！"},
@@ -98,13 +95,8 @@ protected:
         ui->LoadingPanel->GetNode()->SetActive(false);
     }
     void TearDown() override {
-        engine::FrameLoop::Instance().Shutdown();
-        engine::EventSystem::Instance().Reset();
-        engine::Resources::ResetRoots();
-        engine::Templates::ClearCache();
+        engine::EngineState::Reset();
         game::SingletonRegistry::ResetAll();
-        UIUtil::Reset();
-        engine::Label::DefaultLanguage.clear();
     }
 
     static void UseTexts(const char* json, const char* language = "en") {

@@ -168,6 +168,18 @@ TEST_F(UIUtilTest, TheCultureIsKeptForCallsWithoutACode) {
     EXPECT_EQ(UIUtil::GoldFormat("2"), "R$2,00") << "an explicit code replaces the kept culture";
 }
 
+TEST_F(UIUtilTest, TheKeptCultureGoesWithTheManagersReset) {
+    UserManager::Instance().CountryLanguageCode = "bn-BD";
+    EXPECT_EQ(UIUtil::GoldFormat("1"), "৳1.00");
+    // A fresh process state, as every test starts from: no culture of the last one survives it.
+    game::SingletonRegistry::ResetAll();
+    UserManager::Instance().CountryLanguageCode = "pt-BR";
+    EXPECT_EQ(UIUtil::GoldFormat("1"), "R$1,00");
+    game::SingletonRegistry::ResetAll();
+    UserManager::Instance().CountryLanguageCode = "en-US";
+    EXPECT_EQ(UIUtil::GoldFormat("1"), "$1.00") << "and again after the next reset";
+}
+
 TEST_F(UIUtilTest, WhatCannotBeFormattedIsShownAsItCame) {
     engine::LogCapture log;
     UserManager::Instance().CountryLanguageCode = "zh-TH";  // a country outside the table
@@ -183,11 +195,12 @@ TEST_F(UIUtilTest, FlyingIconsBurstAroundTheirStartAndLandOneAfterAnother) {
     engine::Node* sounds = Sounds();
     ASSERT_NE(ui->ShowPanel("MainPanel"), nullptr);
     engine::Node* goldIcon = ui->PanelCanvas->Find("MainPanel/Top/Gold/Icon");
+    engine::Node* coinIcon = ui->PanelCanvas->Find("MainPanel/Top/Coin/Icon");
     engine::Node* from =
         Add(R"({"name": "Reward", "size": [10, 10], "pos": [0, -200]})", ui->PanelCanvas.Get());
     engine::Node* top = ui->TopCanvas.Get();
 
-    UIUtil::FlyCoin(from, from, 0.5f, true, 3);
+    UIUtil::FlyCoin(from, from, goldIcon, coinIcon, 0.5f, true, 3);
     EXPECT_EQ(CountNamed(sounds, "audio-GetCoin"), 1);
     std::vector<engine::Node*> icons;
     for (const auto& c : top->Children())
@@ -215,16 +228,17 @@ TEST_F(UIUtilTest, FlyingIconsBurstAroundTheirStartAndLandOneAfterAnother) {
 TEST_F(UIUtilTest, FlyingIconsWithNothingToFlyOnlySound) {
     engine::Node* sounds = Sounds();
     engine::LogCapture log;
-    UIUtil::FlyCoin(nullptr, nullptr);
+    UIUtil::FlyCoin(nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(CountNamed(sounds, "audio-GetCoin"), 1);
     EXPECT_TRUE(log.Errors().empty()) << "no main screen is needed for that";
     ui->ShowPanel("MainPanel");
-    UIUtil::FlyCoin(Scene(), Scene(), 1, false, 0);
+    engine::Node* goldIcon = ui->PanelCanvas->Find("MainPanel/Top/Gold/Icon");
+    UIUtil::FlyCoin(Scene(), Scene(), goldIcon, goldIcon, 1, false, 0);
     EXPECT_EQ(CountNamed(ui->TopCanvas.Get(), "Icon"), 0);
     EXPECT_EQ(CountNamed(sounds, "audio-GetCoin"), 1);
     ui->HidePanel("MainPanel");
-    UIUtil::FlyCoin(Scene(), nullptr, 1, false);
-    EXPECT_TRUE(log.HasError("panel not exist :MainPanel"));
+    UIUtil::FlyCoin(Scene(), nullptr, nullptr, nullptr, 1, false);
+    EXPECT_TRUE(log.HasError("no counters to fly to"));
     EXPECT_EQ(CountNamed(ui->TopCanvas.Get(), "Icon"), 0);
 }
 
