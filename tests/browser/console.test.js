@@ -8,6 +8,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const http = require('http');
 const { spawn, spawnSync } = require('child_process');
 const { test, run, assert } = require('./lib/check');
 const { launch, watch } = require('./lib/browser');
@@ -43,15 +44,31 @@ function startService() {
   });
 }
 
+// One exchange on a connection of its own: the service closes a connection idle for a second,
+// and a pooled connection reused just as it closes would fail the request (on a busy machine).
+function exchange(port, urlPath, { method = 'GET', headers = {}, body } = {}) {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, path: urlPath, method, headers, agent: false }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, text: Buffer.concat(chunks).toString('utf8') }));
+      res.on('error', reject);
+    });
+    req.setTimeout(30000, () => req.destroy(new Error(`${method} ${urlPath}: no answer in 30 s`)));
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
 // The game's side: one request as the game sends it, with a fresh sign code each time.
 let signs = 0;
 async function game(endpoint, body, install = 'install-1') {
-  const answer = await fetch(`http://127.0.0.1:${gamePort}/goods${endpoint}`, {
+  const answer = await exchange(gamePort, `/goods${endpoint}`, {
     method: 'POST',
     headers: { 'content-type': 'application/json', 'sign-code': 'code-' + (++signs), 'sign-count': install },
     body: JSON.stringify(Object.assign({ 'ver-code': '100' }, body)),
   });
-  return answer.json();
+  return JSON.parse(answer.text);
 }
 
 // A player who plays a little and asks to withdraw at once: a young account, held with reasons.
@@ -84,7 +101,7 @@ test('operators are made on the command line and the console starts on its own l
   await startService();
   assert(consolePort !== gamePort, 'the console must have a listener of its own');
   // The game's listener knows nothing of the console.
-  const probe = await fetch(`http://127.0.0.1:${gamePort}/queue`);
+  const probe = await exchange(gamePort, '/queue');
   assert(probe.status === 404, 'the game listener answered the console page: ' + probe.status);
   browser = await launch();
 }, 120);
