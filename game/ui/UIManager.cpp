@@ -234,7 +234,7 @@ void UIManager::SetLoadingPanel(bool isTrue) {
 void UIManager::Init() {
     // Labels pick their CJK face and reading direction from the player's language and country.
     const auto& user = UserManager::Instance();
-    engine::Label::DefaultLanguage =
+    engine::Label::DefaultLanguage() =
         !user.CountryLanguageCode.empty() ? user.CountryLanguageCode : user.Language;
     if (::MessagePanel* box = MessagePanel.Get())
         box->Init();

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/CoreState.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Scheduler.h"
@@ -41,14 +42,14 @@ protected:
     void SetUp() override {
         game::SingletonRegistry::ResetAll();
         engine::Audio::Open(engine::Audio::Mode::Silent);
-        engine::FrameLoop::Instance().Init();
+        engine::CoreState::Start();
         AndroidSdk::SetHost(Host);
         engine::Node* node = engine::Node::SceneRoot()->CreateChild(HostCallback::ObjectName);
         Receiver = node->AddComponent<HostCallback>();
         ASSERT_EQ(HostCallback::Instance(), Receiver);
     }
     void TearDown() override {
-        engine::FrameLoop::Instance().Shutdown();
+        engine::CoreState::Reset();
         AndroidSdk::SetHost(nullptr);
         game::SingletonRegistry::ResetAll();
         engine::Audio::Close();
@@ -305,7 +306,6 @@ TEST_F(HostBridge, AudioMessagesFollowTheMusicSetting) {
     users.UserData->IsOnBGM = true;
     Send(Message("AudioPlay"));
     EXPECT_TRUE(source->IsPlaying());
-    engine::Resources::ResetRoots();
 }
 
 }  // namespace
