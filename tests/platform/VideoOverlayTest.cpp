@@ -108,7 +108,6 @@ TEST(VideoOverlayPicture, RewardedVideoCoversTheScreenWithItsPictureAndButtons) 
     EXPECT_FALSE(near(PixelAt(shot, 140 + 500, 1180), {255, 199, 51}));
     SDL_FreeSurface(shot);
 
-    AndroidSdk::SetHost(nullptr);
     host.reset();
     engine::EngineState::Reset();
     game::SingletonRegistry::ResetAll();

@@ -50,7 +50,6 @@ protected:
     }
     void TearDown() override {
         engine::CoreState::Reset();
-        AndroidSdk::SetHost(nullptr);
         game::SingletonRegistry::ResetAll();
         engine::Audio::Close();
     }

@@ -53,7 +53,6 @@ protected:
             {_extra, SHELFMATCH_SOURCE_DIR "/resources", SHELFMATCH_BINARY_DIR "/generated/resources"});
     }
     void TearDown() override {
-        AndroidSdk::SetHost(nullptr);
         ScreenFixture::TearDown();
         std::filesystem::remove_all(_extra);
     }
@@ -123,6 +122,7 @@ protected:
         ASSERT_TRUE(stored.has_value()) << "nothing was saved";
         engine::EngineState::Restart();
         game::SingletonRegistry::ResetAll();
+        AndroidSdk::SetHost(host);  // as the platform installs it at boot
         TableManager::Instance().Init();
         auto& users = UserManager::Instance();
         users.OpenStore(std::filesystem::temp_directory_path() /
