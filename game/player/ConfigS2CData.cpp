@@ -1,7 +1,6 @@
 #include "game/player/ConfigS2CData.h"
 
 #include "game/player/RecordJson.h"
-#include "game/player/UserManager.h"
 
 namespace {
 
@@ -53,14 +52,4 @@ void from_json(const nlohmann::json& j, ConfigS2CData& config) {
 }
 void from_json(const nlohmann::ordered_json& j, ConfigS2CData& config) {
     Read(j, config);
-}
-
-void ConfigS2CData::Init() const {
-    UserManager& users = UserManager::Instance();
-    if (!users.UserData) return;
-    ::UserData& data = *users.UserData;
-    users.CheckDayCoins(VCount);  // a later day's claims (the service's day; see CheckDayCoins)
-    // The starting coins belong to the first start's account flow and are given once: a later
-    // configuration in the same run (the cached answer handed out again) leaves the balance alone.
-    if (users.IsFirstGame && !users.IsInitDone) data.Coin = InitCoin;
 }

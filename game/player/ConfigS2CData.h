@@ -28,7 +28,8 @@ public:
 
     // The daily and first-run rules on the held player record: a new day refills the daily
     // coin claims to VCount, and a first start gets InitCoin coins while its account flow runs
-    // (never again once it has finished). Idempotent.
+    // (never again once it has finished). Idempotent. Defined with the record's owner
+    // (UserManager.cpp), which holds the record, the first-run flags and the daily check.
     void Init() const;
 
     // No video follows a triple clear.

@@ -1,7 +1,6 @@
 #include "game/player/UserInfo.h"
 
 #include "game/player/RecordJson.h"
-#include "game/player/UserManager.h"
 
 #include "engine/text/Utf8.h"
 
@@ -66,10 +65,6 @@ const CountryRule& RuleOf(std::string_view country) {
     return OtherCountries;
 }
 
-const std::string& Country() {
-    return UserManager::Instance().CountryCode;
-}
-
 }  // namespace
 
 int UserInfo::GetTypeCount(std::string_view country) {
@@ -89,19 +84,6 @@ std::string UserInfo::GetTypeCountryCode(std::string_view country) {
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return lower;
-}
-
-int UserInfo::GetTypeCount() {
-    return GetTypeCount(Country());
-}
-bool UserInfo::IsName(int getType) {
-    return IsName(Country(), getType);
-}
-bool UserInfo::IsEmail(int getType) {
-    return IsEmail(Country(), getType);
-}
-std::string UserInfo::GetTypeCountryCode() {
-    return GetTypeCountryCode(Country());
 }
 
 bool UserInfo::IsOkPhoneNumber(std::string_view number) {

@@ -19,6 +19,7 @@ public:
     void Init() {}
 
     // The rules for UserManager.CountryCode (compared exactly, upper case as the host reports it).
+    // Defined with the country's owner (UserManager.cpp); the forms below take the country.
     static int GetTypeCount();
     static bool IsName(int getType);          // the channel needs the payee's name
     static bool IsEmail(int getType);         // the channel pays to an e-mail; otherwise to the phone number

@@ -324,3 +324,28 @@ void UserManager::Withdrawn(float paid) {
     }
     SaveData();
 }
+
+// ---- rules of the record's parts that read what the owner holds (declared with the parts)
+
+void ConfigS2CData::Init() const {
+    UserManager& users = UserManager::Instance();
+    if (!users.UserData) return;
+    ::UserData& data = *users.UserData;
+    users.CheckDayCoins(VCount);  // a later day's claims (the service's day; see CheckDayCoins)
+    // The starting coins belong to the first start's account flow and are given once: a later
+    // configuration in the same run (the cached answer handed out again) leaves the balance alone.
+    if (users.IsFirstGame && !users.IsInitDone) data.Coin = InitCoin;
+}
+
+int UserInfo::GetTypeCount() {
+    return GetTypeCount(UserManager::Instance().CountryCode);
+}
+bool UserInfo::IsName(int getType) {
+    return IsName(UserManager::Instance().CountryCode, getType);
+}
+bool UserInfo::IsEmail(int getType) {
+    return IsEmail(UserManager::Instance().CountryCode, getType);
+}
+std::string UserInfo::GetTypeCountryCode() {
+    return GetTypeCountryCode(UserManager::Instance().CountryCode);
+}

@@ -1,7 +1,5 @@
 #include "game/puzzle/BoardLayout.h"
 
-#include "game/puzzle/MainLogicManager.h"
-
 #include "engine/scene/Node.h"
 
 #include <string_view>
@@ -36,5 +34,5 @@ void BoardLayout::Place(const PlayfieldLayout& layout, engine::Vec2 canvas) {
             part->SetAnchoredPosition({0, fromLowerEdge - BoxLowerEdge(*part) * scale});
         }
     }
-    MainLogicManager::Instance().OnBoardMoved();
+    if (Moved) Moved();
 }

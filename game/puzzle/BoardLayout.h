@@ -6,7 +6,13 @@
 
 #include "game/puzzle/PlayfieldPlacer.h"
 
+#include <functional>
+
 class BoardLayout : public engine::ComponentT<BoardLayout, PlayfieldPlacer> {
+public:
+    // Called after every layout; the puzzle core sets it when it takes the board (Init).
+    std::function<void()> Moved;
+
 protected:
     void Place(const PlayfieldLayout& layout, engine::Vec2 canvas) override;
 };

@@ -20,7 +20,7 @@ public:
 
     // The cells of `cells` (a board list) still on the shelf at this position: active, in no
     // box slot and on no table slot, in board list order. (The name is the game's own: it
-    // returns the cells.)
+    // returns the cells.) Defined in CellInfo.cpp, beside the cells' fields it reads.
     std::vector<CellInfo*> GetRemainLayerCount(const std::vector<std::unique_ptr<CellInfo>>& cells,
                                                std::int32_t groupIndex) const;
 };

@@ -35,6 +35,9 @@ void MainLogicManager::Init() {
     engine::Node* heZi = Game ? Game->HeZi.Get() : nullptr;
     engine::Node* zhuoZi = Game ? Game->ZhuoZi.Get() : nullptr;
     if (!heZi || !zhuoZi) engine::Log::Error("MainLogicManager.Init: the scene has no box or no table");
+    // Every later layout of the board moves the landing points and the cells' places with it.
+    if (BoardLayout* layout = Game ? Game->Layout.Get() : nullptr)
+        layout->Moved = [] { MainLogicManager::Instance().OnBoardMoved(); };
     // Slots are found by their place in the list, so their names must count 1, 2, ... in order.
     auto slotIndex = [](engine::Node& child, std::size_t place, const char* what) {
         int number = 0;

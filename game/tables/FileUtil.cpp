@@ -223,12 +223,7 @@ SerializableData FileUtil::DeserializeTables(std::span<const std::uint8_t> bytes
 }
 
 void FileUtil::WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    if (path.has_parent_path()) PathUtil::DirectoryCreate(path.parent_path(), true);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError(path, "cannot open for writing");
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw FileError(path, "write failed");
+    PathUtil::WriteAllBytes(path, bytes);
 }
 
 void FileUtil::WriteAllText(const std::filesystem::path& path, std::string_view text) {

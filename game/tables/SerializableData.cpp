@@ -1,6 +1,5 @@
 #include "game/tables/SerializableData.h"
 
-#include "game/tables/FileUtil.h"
 #include "game/tables/PathUtil.h"
 
 #include <stdexcept>
@@ -27,5 +26,5 @@ void SerializableData::Write(const std::string& path) const {
             e.Name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
             throw std::runtime_error("table container: entry name '" + e.Name + "' is not a plain file name");
     for (const auto& e : datas)
-        FileUtil::WriteAllBytes(path + e.Name, e.Bytes);
+        PathUtil::WriteAllBytes(path + e.Name, e.Bytes);
 }

@@ -63,3 +63,19 @@ std::string TableManager::GetTextById(int id) {
     const auto& table = Instance().TextTable;
     return table ? table->GetTextById(id) : std::to_string(id);
 }
+
+// ---- the rows' and tasks' forms that read what the manager holds (declared with them)
+
+const std::string& TextInfo::Text() const {
+    return TextFor(TableManager::Instance().Language());
+}
+
+bool TaskTable::LevelTaskIsCanGet(int level, std::span<const int> getLevelTaskIds) {
+    const auto& tasks = TableManager::Instance().TaskTable;
+    return tasks && tasks->LevelTaskReached(level, getLevelTaskIds);
+}
+
+bool TaskTable::RemoveTaskIsCanGet(int totalRemoveTimes, std::span<const int> getRemoveTaskIds) {
+    const auto& tasks = TableManager::Instance().TaskTable;
+    return tasks && tasks->RemoveTaskReached(totalRemoveTimes, getRemoveTaskIds);
+}

@@ -1,7 +1,5 @@
 #include "game/tables/TaskTable.h"
 
-#include "game/tables/TableManager.h"
-
 #include <algorithm>
 #include <array>
 
@@ -31,18 +29,14 @@ TaskTable::TaskTable() {
         RemoveTaskInfos.push_back({static_cast<std::int32_t>(i + 1), RemoveGoals[i], 5});
 }
 
-bool TaskTable::LevelTaskIsCanGet(int level, std::span<const int> getLevelTaskIds) {
-    const auto& tasks = TableManager::Instance().TaskTable;
-    if (!tasks) return false;
-    for (const auto& t : tasks->LevelTaskInfos)
+bool TaskTable::LevelTaskReached(int level, std::span<const int> getLevelTaskIds) const {
+    for (const auto& t : LevelTaskInfos)
         if (t.id < level && !Holds(getLevelTaskIds, t.id)) return true;
     return false;
 }
 
-bool TaskTable::RemoveTaskIsCanGet(int totalRemoveTimes, std::span<const int> getRemoveTaskIds) {
-    const auto& tasks = TableManager::Instance().TaskTable;
-    if (!tasks) return false;
-    for (const auto& t : tasks->RemoveTaskInfos)
+bool TaskTable::RemoveTaskReached(int totalRemoveTimes, std::span<const int> getRemoveTaskIds) const {
+    for (const auto& t : RemoveTaskInfos)
         if (totalRemoveTimes >= t.tag && !Holds(getRemoveTaskIds, t.id)) return true;
     return false;
 }

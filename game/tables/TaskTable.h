@@ -15,12 +15,15 @@ public:
 
     TaskTable();  // fills both lists; they never change
 
-    // True when some level task is reached (its id is below `level`, the player's current
-    // level) and its id is not among `getLevelTaskIds` (the claimed ones). Reads the task
-    // table held by TableManager; false while no table is loaded.
-    static bool LevelTaskIsCanGet(int level, std::span<const int> getLevelTaskIds);
+    // True when some level task of this table is reached (its id is below `level`, the
+    // player's current level) and its id is not among `getLevelTaskIds` (the claimed ones).
+    bool LevelTaskReached(int level, std::span<const int> getLevelTaskIds) const;
+    // True when some removal task of this table is reached (`totalRemoveTimes` is at least its
+    // tag) and its id is not among `getRemoveTaskIds`.
+    bool RemoveTaskReached(int totalRemoveTimes, std::span<const int> getRemoveTaskIds) const;
 
-    // True when some removal task is reached (`totalRemoveTimes` is at least its tag) and
-    // its id is not among `getRemoveTaskIds`. Reads the task table held by TableManager.
+    // The same on the task table TableManager holds; false while no table is loaded. Defined
+    // with the table's owner (TableManager.cpp).
+    static bool LevelTaskIsCanGet(int level, std::span<const int> getLevelTaskIds);
     static bool RemoveTaskIsCanGet(int totalRemoveTimes, std::span<const int> getRemoveTaskIds);
 };

@@ -1,7 +1,5 @@
 #include "game/tables/TextInfo.h"
 
-#include "game/tables/TableManager.h"
-
 #include <array>
 
 namespace {
@@ -52,8 +50,4 @@ const std::string& TextInfo::TextFor(std::string_view language) const {
     ColumnPtr column = Column(language);
     const std::string& chosen = this->*(column ? column : &TextInfo::zh);
     return chosen.empty() ? en : chosen;
-}
-
-const std::string& TextInfo::Text() const {
-    return TextFor(TableManager::Instance().Language());
 }

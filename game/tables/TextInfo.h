@@ -11,6 +11,7 @@ public:
     std::string zh, en, ja, pt, ko, de, fr, id, ru, bn, ne, ar, ur, es, hi, fil;
 
     // The text in the language the table manager was told (TableManager::SetLanguage).
+    // Defined with the language's owner (TableManager.cpp).
     const std::string& Text() const;
 
     // The text in `language`: one of the fifteen codes "id", "en", "ko", "bn", "ur", "es",

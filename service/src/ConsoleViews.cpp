@@ -16,6 +16,8 @@ using html::Esc;
 using Json = nlohmann::ordered_json;
 constexpr int64_t SecondsPerDay = 86400;
 
+// ---- the page frame and its small pieces
+
 std::string Hidden(const char* name, const std::string& value) {
     return "<input type=\"hidden\" name=\"" + std::string(name) + "\" value=\"" + Esc(value) + "\">";
 }
@@ -87,6 +89,8 @@ std::string Rate(int64_t count, int64_t seconds, double per, const char* unit) {
     return text;
 }
 
+// ---- tables more than one page shows
+
 std::string PayoutTable(const std::vector<ConsoleData::Payout>& rows, int64_t skip) {
     std::string out = "<table><thead><tr><th>#</th><th>Asked</th><th class=\"num\">Amount</th><th>State</th>"
                       "<th>Channel</th><th>From</th></tr></thead><tbody>";
@@ -126,6 +130,8 @@ std::string TrailTable(const std::vector<ConsoleData::AuditEntry>& entries, bool
     }
     return out + "</tbody></table>";
 }
+
+// ---- the player's panels
 
 // The player's side panels: facts, devices and the history charts.
 std::string PlayerFacts(const ConsoleData::Player& p, int64_t now) {
@@ -175,6 +181,8 @@ std::string HistoryCharts(const std::vector<ConsoleData::Day>& history) {
            html::BarChart(triples, labels, "Triples a day", "#2563eb", 640, 96) +
            html::BarChart(gold, labels, "Gold a day", "#d97706", 640, 96);
 }
+
+// ---- the settings: what each means, its box, its value and the forecast
 
 // What each setting means, as the operator reads it beside the field.
 const char* Help(const std::string& name) {
@@ -339,6 +347,8 @@ bool ReadNumber(const std::string& text, bool whole, Json& out) {
 
 }  // namespace
 
+// ---- signing in, refusals and the plain pages
+
 std::string SignIn(const std::string& csrf, const std::string& name, const std::string& notice) {
     std::string body =
         "<div class=\"signin\"><div class=\"brand\">shelfmatch operator console</div>"
@@ -381,6 +391,8 @@ std::string Plain(int status) {
                  "<div class=\"signin\">" + Notice(what, "info") +
                      "<p><a href=\"/\">To the console</a></p></div>");
 }
+
+// ---- the payout queue and one payout
 
 std::string Queue(const Operators::Session& who, const QueueData& data, int64_t now) {
     int64_t all = 0, held = 0;
@@ -484,6 +496,8 @@ std::string Payout(const Operators::Session& who, const PayoutData& data, const 
     return Frame(&who, "/queue", "Payout " + std::to_string(p.Id), body);
 }
 
+// ---- players
+
 std::string Players(const Operators::Session& who, const std::string& query,
                     const std::vector<ConsoleData::Player>& found, int64_t now) {
     std::string body =
@@ -526,6 +540,8 @@ std::string Player(const Operators::Session& who, const PlayerData& data, int64_
     body += "<div class=\"card\"><h2>Devices and addresses</h2>" + Devices(data) + "</div></div></div>";
     return Frame(&who, "/players", "Player", body);
 }
+
+// ---- the settings page and what its form sends
 
 std::string Settings(const Operators::Session& who, const SettingsData& data) {
     bool admin = who.Role >= Operators::Role::Admin;
@@ -621,6 +637,8 @@ bool SettingsFromForm(const Form& form, const EconomySettings& base, EconomySett
     out = std::move(next);
     return true;
 }
+
+// ---- a day's figures and the audit trail
 
 std::string Day(const Operators::Session& who, int64_t day, const ConsoleData::DayFigures& f, int64_t now) {
     int64_t today = now / SecondsPerDay;

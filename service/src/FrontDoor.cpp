@@ -29,6 +29,8 @@
 namespace service {
 namespace {
 
+// ---- a connection, and one request of it as cpp-httplib reads it
+
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -102,6 +104,8 @@ private:
     size_t _at = 0;
 };
 
+// ---- checks on a request's head
+
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
@@ -137,6 +141,8 @@ std::string_view Trim(std::string_view text) {
 
 }  // namespace
 
+// ---- the loop and its workers
+
 struct FrontDoor::Impl {
     struct Handback {
         Connection* Conn;
@@ -167,6 +173,8 @@ struct FrontDoor::Impl {
 
     Impl(const Options& options, Serve serve, Canned canned, std::atomic<uint64_t>& cut)
         : Opt(options), Answer(std::move(serve)), Refusal(std::move(canned)), Cut(cut) {}
+
+    // ---- a connection: watched, closed, refused or handed to a worker
 
     void Watch(Connection& c, uint32_t events, int op) {
         epoll_event event{};
@@ -211,6 +219,8 @@ struct FrontDoor::Impl {
         }
         WorkArrived.notify_one();
     }
+
+    // ---- reading requests
 
     // Hands the request at the front of the buffer to a worker once it is whole.
     void Examine(Connection* c) {
@@ -300,6 +310,8 @@ struct FrontDoor::Impl {
         if (wasEmpty && !c->In.empty()) c->Since = NowMs();
         if (!c->In.empty()) Examine(c);
     }
+
+    // ---- accepting, the connection limit and the deadlines
 
     void AcceptAll() {
         for (;;) {
@@ -399,6 +411,8 @@ struct FrontDoor::Impl {
         }
     }
 
+    // ---- answers back from the workers, and writing them out
+
     void TakeReturned(bool stopping) {
         std::vector<Handback> back;
         {
@@ -479,6 +493,8 @@ struct FrontDoor::Impl {
         if (failed) return Close(c);
         Watch(*c, waitFor == POLLIN ? EPOLLIN : EPOLLOUT, EPOLL_CTL_MOD);
     }
+
+    // ---- the threads
 
     void RunLoop() {
         epoll_event events[64];
@@ -569,6 +585,8 @@ struct FrontDoor::Impl {
         }
     }
 };
+
+// ---- starting and stopping
 
 FrontDoor::FrontDoor(const Options& options, Serve serve, Canned canned)
     : _impl(std::make_unique<Impl>(options, std::move(serve), std::move(canned), _cut)) {}

@@ -267,6 +267,16 @@ template <class F> ServiceHandler::Json ServiceHandler::Transaction(Context& c, 
     });
 }
 
+template <class F> ServiceHandler::Json ServiceHandler::WithPlayer(Context& c, F&& work) {
+    // An endpoint that only reads keeps nothing: Recall remembers no request of its route.
+    return Transaction(c, [&](StoreSession& s) -> Json {
+        Json refusal;
+        auto player = Identify(c, s, refusal);
+        if (!player) return refusal;
+        return work(s, *player);
+    });
+}
+
 ServiceHandler::Credited ServiceHandler::CreditReport(Context& c, StoreSession& s,
                                                       PlayerStore::Player& player, int64_t reported,
                                                       int64_t levels) {
@@ -337,84 +347,66 @@ ServiceHandler::Json ServiceHandler::Register(Context& c) {
 
 ServiceHandler::Json ServiceHandler::Clear(Context& c) {
     auto ara = TextMember(c.Body, "req-ara", 256);
-    return Transaction(c, [&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
-        s.ResetProgress(player->Id);
-        s.SetAra(player->Id, ara);
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
+        s.ResetProgress(player.Id);
+        s.SetAra(player.Id, ara);
         return Succeed(c, "0");
     });
 }
 
 ServiceHandler::Json ServiceHandler::Config(Context& c) {
     auto ara = TextMember(c.Body, "req-ara", 256);
-    return _store.Transaction([&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
-        s.SetAra(player->Id, ara);
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
+        s.SetAra(player.Id, ara);
         // The configuration is the whole answer, not wrapped in an envelope.
         return _settings.ConfigAnswer();
     });
 }
 
 ServiceHandler::Json ServiceHandler::GoldRewardInfo(Context& c) {
-    return _store.Transaction([&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
-        PlayerStore::Daily today = s.GetDaily(player->Id, c.Day);
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
+        PlayerStore::Daily today = s.GetDaily(player.Id, c.Day);
         Json payload = Json::object();
         payload["drawNums"] = ToInt32(today.Levels);
         payload["mkCount"] = std::to_string(today.Triples);
         payload["mkShow"] = EconomyRules::FormatGold(today.Gold);
-        payload["otherInfo"] = EconomyRules::FormatGold(_rules.GoldPerTriple(player->Balance));
-        payload["compGate"] = ToInt32(player->Levels);
+        payload["otherInfo"] = EconomyRules::FormatGold(_rules.GoldPerTriple(player.Balance));
+        payload["compGate"] = ToInt32(player.Levels);
         return Succeed(c, std::move(payload));
     });
 }
 
 ServiceHandler::Json ServiceHandler::PassLevel(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
-    return Transaction(c, [&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
-        CreditReport(c, s, *player, reported, 1);
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
+        CreditReport(c, s, player, reported, 1);
         Json payload = Json::object();
-        payload["bal"] = EconomyRules::FormatGold(player->Balance);
-        payload["otherInfo"] = EconomyRules::FormatGold(_rules.GoldPerTriple(player->Balance));
-        payload["allGates"] = std::to_string(player->Levels);
+        payload["bal"] = EconomyRules::FormatGold(player.Balance);
+        payload["otherInfo"] = EconomyRules::FormatGold(_rules.GoldPerTriple(player.Balance));
+        payload["allGates"] = std::to_string(player.Levels);
         return Succeed(c, std::move(payload));
     });
 }
 
 ServiceHandler::Json ServiceHandler::Remove(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
-    return Transaction(c, [&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
-        Credited credited = CreditReport(c, s, *player, reported, 0);
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
+        Credited credited = CreditReport(c, s, player, reported, 0);
         Json payload = Json::object();
         payload["amt"] = EconomyRules::FormatGold(credited.Gold);
-        payload["bal"] = EconomyRules::FormatGold(player->Balance);
+        payload["bal"] = EconomyRules::FormatGold(player.Balance);
         return Succeed(c, std::move(payload));
     });
 }
 
 ServiceHandler::Json ServiceHandler::SpecialReward(Context& c) {
-    return Transaction(c, [&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
         int64_t amount = 0;
-        if (s.GetDaily(player->Id, c.Day).Offers < _settings.SpecialRewardsPerDay) {
+        if (s.GetDaily(player.Id, c.Day).Offers < _settings.SpecialRewardsPerDay) {
             // A new ask replaces an offer left open: only the latest one can be claimed.
-            amount = _rules.SpecialOffer(player->Balance);
-            s.SetOffer(player->Id, amount, c.Now);
-            s.CountOffer(player->Id, c.Day);
+            amount = _rules.SpecialOffer(player.Balance);
+            s.SetOffer(player.Id, amount, c.Now);
+            s.CountOffer(player.Id, c.Day);
         }
         Json payload = Json::object();
         payload["amt"] = EconomyRules::FormatGold(amount);
@@ -425,29 +417,23 @@ ServiceHandler::Json ServiceHandler::SpecialReward(Context& c) {
 ServiceHandler::Json ServiceHandler::SpecialRewardGet(Context& c) {
     int64_t reported = IntMember(c.Body, "req-val", 0, Int32Max);
     IntMember(c.Body, "der-type", 0, 1);  // 0 after the video, 1 a plain claim; both claim the offer
-    return Transaction(c, [&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
         // The triples reported here are reported nowhere else (the game moves its report mark
         // when it sends), so they are credited even when the claim itself is refused.
-        CreditReport(c, s, *player, reported, 0);
-        auto offer = s.TakeOffer(player->Id);
+        CreditReport(c, s, player, reported, 0);
+        auto offer = s.TakeOffer(player.Id);
         if (!offer || c.Now - offer->Made > _settings.SpecialRewardOfferSeconds || offer->Amount <= 0)
             return Refuse(c, NoOffer, "no special reward is on offer (already claimed or lapsed)");
-        s.Credit(player->Id, c.Day, offer->Amount, 0, 0);
+        s.Credit(player.Id, c.Day, offer->Amount, 0, 0);
         Json payload = Json::object();
         payload["amt"] = EconomyRules::FormatGold(offer->Amount);
-        payload["bal"] = EconomyRules::FormatGold(player->Balance + offer->Amount);
+        payload["bal"] = EconomyRules::FormatGold(player.Balance + offer->Amount);
         return Succeed(c, std::move(payload));
     });
 }
 
 ServiceHandler::Json ServiceHandler::WinnerLines(Context& c) {
-    return _store.Transaction([&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
+    return WithPlayer(c, [&](StoreSession& s, const PlayerStore::Player&) {
         int64_t count = _settings.WinnerLinesPerAnswer;
         std::vector<std::string> lines;
         int64_t since = c.Now - int64_t(_settings.WinnerRecentHours) * 3600;
@@ -466,10 +452,7 @@ ServiceHandler::Json ServiceHandler::WinnerLines(Context& c) {
 }
 
 ServiceHandler::Json ServiceHandler::Ranking(Context& c) {
-    return _store.Transaction([&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
+    return WithPlayer(c, [&](StoreSession& s, const PlayerStore::Player&) {
         std::vector<std::pair<int64_t, int64_t>> rows;  // earned cents, level
         for (const auto& real : s.TopEarners(_settings.RankingSize))
             rows.emplace_back(real.Earned, std::max<int64_t>(1, real.Levels));
@@ -495,19 +478,16 @@ ServiceHandler::Json ServiceHandler::GoldGet(Context& c) {
     payee.Phone = TextMember(c.Body, "phoneNumber", 64);
     payee.Other = TextMember(c.Body, "otherInfo", 1024);
     auto filled = [](const std::optional<std::string>& text) { return text && !text->empty(); };
-    return Transaction(c, [&](StoreSession& s) {
-        Json refusal;
-        auto player = Identify(c, s, refusal);
-        if (!player) return refusal;
+    return WithPlayer(c, [&](StoreSession& s, PlayerStore::Player& player) {
         if (!filled(payee.Email) && !filled(payee.Phone) && !filled(payee.Other))
             return Refuse(c, BadPayee, "the payee has no e-mail, phone number or channel details");
-        if (!_rules.CanWithdraw(player->Balance))
+        if (!_rules.CanWithdraw(player.Balance))
             return Refuse(c, BelowThreshold,
-                          "the balance " + EconomyRules::FormatGold(player->Balance) +
+                          "the balance " + EconomyRules::FormatGold(player.Balance) +
                               " is below the withdrawal threshold " +
                               EconomyRules::FormatGold(EconomyRules::ToCents(_settings.WithdrawThreshold)));
         // Taken as a payout request: paid at once, or held for a person (the game hears the same).
-        _oversight->Withdraw(s, _settings.Payouts, *player, level, payee, c.Address, c.Now);
+        _oversight->Withdraw(s, _settings.Payouts, player, level, payee, c.Address, c.Now);
         return Succeed(c, "0");
     });
 }

@@ -124,6 +124,9 @@ private:
     // The endpoint's work as one transaction; the answer of a request that Identify or Recall let
     // through is kept in the player's memory in that same transaction.
     template <class F> Json Transaction(Context& c, F&& work);
+    // The opening of every endpoint but registration: within one such transaction, the player
+    // Identify finds, or the answer it gives instead; then `work(session, player)`.
+    template <class F> Json WithPlayer(Context& c, F&& work);
     // Credits the triples (and a level) of a report within what could have been played since
     // the previous one; returns the gold, which the balance in `player` now includes.
     struct Credited {
