@@ -93,6 +93,11 @@ void UIManager::RefreshPanel(const std::string& name) {
     if (BasePanel* panel = GetUIPanel(name)) panel->Refresh();
 }
 
+// The panels and the UI helpers reach the manager through PanelHost, which it implements.
+PanelHost* PanelHost::Current() {
+    return UIManager::Instance();
+}
+
 void UIManager::HidePanel(const std::string& panelName) {
     auto it = _panels.find(panelName);
     if (it == _panels.end()) {

@@ -5,8 +5,8 @@
 #include "game/player/UserManager.h"
 #include "game/ui/ButtonHander.h"
 #include "game/ui/CurrencyFormat.h"
+#include "game/ui/PanelHost.h"
 #include "game/ui/ResourceManager.h"
-#include "game/ui/UIManager.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
@@ -82,7 +82,7 @@ void UIUtil::AddListener(engine::Button* button, std::function<void()> action, b
     if (isPlayAnimation) button->GetNode()->AddComponent<ButtonHander>();
     button->RemoveAllListeners();
     button->AddListener([action = std::move(action), audio] {
-        if (UIManager* ui = UIManager::Instance()) ui->SetMask(true, ClickMaskSeconds);
+        if (PanelHost* ui = PanelHost::Current()) ui->SetMask(true, ClickMaskSeconds, "");
         if (action) action();
         AudioManager::Instance().PlayAudio(audio);
     });
@@ -101,8 +101,8 @@ void UIUtil::FlyCoin(engine::Node* gold, engine::Node* coin, engine::Node* goldC
             "UIUtil.FlyCoin: no counters to fly to (the main screen is not open); no icons fly");
         return;
     }
-    UIManager* ui = UIManager::Instance();
-    engine::Node* layer = ui ? ui->TopCanvas.Get() : nullptr;
+    PanelHost* ui = PanelHost::Current();
+    engine::Node* layer = ui ? ui->TopLayer() : nullptr;
     if (!layer) {
         engine::Log::Error("UIUtil.FlyCoin: the scene has no top layer; no icons fly");
         return;
