@@ -5,9 +5,13 @@
 
 namespace engine {
 
-RenderState& RenderState::Get() {
-    static RenderState& state = *new RenderState();  // never destroyed (see the header)
-    return state;
+RenderState& RenderState::Make() {
+    static RenderState& made = []() -> RenderState& {
+        auto* state = new RenderState();  // never destroyed (see the header)
+        s_state.store(state, std::memory_order_release);
+        return *state;
+    }();
+    return made;
 }
 
 }  // namespace engine

@@ -58,7 +58,15 @@ struct RenderState {
     FontLibrary* Fonts = nullptr;
     TextRenderer* Text = nullptr;
 
-    static RenderState& Get();
+    // Inline and without a guard once made, as drawing reads it for every picture.
+    static RenderState& Get() {
+        RenderState* state = s_state.load(std::memory_order_acquire);
+        return state ? *state : Make();
+    }
+
+private:
+    static RenderState& Make();                                // the first use makes it, once
+    static inline std::atomic<RenderState*> s_state{nullptr};  // the holder
 };
 
 }  // namespace engine

@@ -5,13 +5,14 @@
 
 namespace engine {
 
-CoreState& CoreState::Get() {
-    static CoreState& state = []() -> CoreState& {
-        auto* s = new CoreState();  // never destroyed (see the header)
-        s->ResourceRoots = Resources::DefaultRoots();
-        return *s;
+CoreState& CoreState::Make() {
+    static CoreState& made = []() -> CoreState& {
+        auto* state = new CoreState();  // never destroyed (see the header)
+        state->ResourceRoots = Resources::DefaultRoots();
+        s_state.store(state, std::memory_order_release);
+        return *state;
     }();
-    return state;
+    return made;
 }
 
 void CoreState::Start() {

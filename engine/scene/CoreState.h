@@ -16,6 +16,7 @@
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -54,7 +55,12 @@ struct CoreState {
     Scheduler Routines;
     FrameLoop Loop;
 
-    static CoreState& Get();
+    // Inline and without a guard once made, as the frame reads it for every node (the scene
+    // root) and every tween.
+    static CoreState& Get() {
+        CoreState* state = s_state.load(std::memory_order_acquire);
+        return state ? *state : Make();
+    }
 
     // The core layer's start and reset (EngineState's, for the layers above, call these):
     // a scene root and the clock at 0.
@@ -67,6 +73,10 @@ struct CoreState {
     // The game started again in the same process: a reset that keeps the resource roots, then a
     // start.
     static void Restart();
+
+private:
+    static CoreState& Make();                                // the first use makes it, once
+    static inline std::atomic<CoreState*> s_state{nullptr};  // the holder
 };
 
 }  // namespace engine
