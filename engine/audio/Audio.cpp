@@ -12,6 +12,7 @@
 
 namespace engine {
 namespace {
+// The sound layer's state: the backend playing (or the silent one) and its generation.
 struct Output {
     std::unique_ptr<AudioBackend> Backend;
     bool Silent = true;

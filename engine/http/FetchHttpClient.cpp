@@ -95,12 +95,19 @@ struct Exchange {
     const void* Owner = nullptr;
 };
 
-// Exchanges in flight by id, for every client (the page has one thread, so no lock).
-std::map<int, Exchange>& InFlight() {
-    static std::map<int, Exchange> exchanges;
-    return exchanges;
+// The HTTP layer's state in the page: the exchanges in flight by id, for every client (the page
+// has one thread, so no lock), and the next id.
+struct FetchState {
+    std::map<int, Exchange> InFlight;
+    int NextId = 1;
+};
+FetchState& State() {
+    static FetchState state;
+    return state;
 }
-int g_nextId = 1;
+std::map<int, Exchange>& InFlight() {
+    return State().InFlight;
+}
 
 void Deliver(engine::HttpClient::Completion done, engine::HttpResponse response) {
     engine::MainThreadQueue::Instance().Post(
@@ -176,7 +183,7 @@ void HttpClient::Send(HttpRequest request, Completion done) {
     nlohmann::json headers = nlohmann::json::array();
     for (const auto& [name, value] : request.Headers)
         headers.push_back({name, value});
-    const int id = g_nextId++;
+    const int id = State().NextId++;
     InFlight()[id] = Exchange{std::move(done), this};
     const int timeoutMs =
         request.TimeoutSeconds > 0 ? static_cast<int>(std::ceil(request.TimeoutSeconds * 1000.0)) : 0;

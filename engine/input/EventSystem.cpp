@@ -1,5 +1,6 @@
 #include "engine/input/EventSystem.h"
 
+#include "engine/render/RenderState.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
 
@@ -39,8 +40,7 @@ Vec2 MousePoint(Uint32 windowId, int x, int y) {
 }  // namespace
 
 EventSystem& EventSystem::Instance() {
-    static EventSystem system;
-    return system;
+    return RenderState::Get().Events;
 }
 
 void EventSystem::Reset() {

@@ -1,17 +1,15 @@
 #include "engine/log/Log.h"
 
+#include "engine/scene/CoreState.h"
+
 #include <cstdio>
 #include <mutex>
 
 namespace engine {
 namespace {
-std::mutex g_logMutex;
-Log::Sink g_sink;
-#ifdef NDEBUG
-bool g_dev = false;
-#else
-bool g_dev = true;
-#endif
+CoreState::Logging& Logs() {
+    return CoreState::Get().Logs;
+}
 
 void Print(Log::Channel channel, std::string_view message) {
     FILE* out = channel == Log::Channel::Error ? stderr : stdout;
@@ -23,8 +21,9 @@ void Print(Log::Channel channel, std::string_view message) {
 void Write(Log::Channel channel, std::string_view message) {
     Log::Sink sink;
     {
-        std::lock_guard lock(g_logMutex);
-        sink = g_sink;
+        auto& logs = Logs();
+        std::lock_guard lock(logs.Lock);
+        sink = logs.Sink;
     }
     if (sink)
         sink(channel, message);
@@ -42,18 +41,21 @@ void Log::Error(std::string_view message) {
 }
 
 bool Log::IsDevEnabled() {
-    std::lock_guard lock(g_logMutex);
-    return g_dev;
+    auto& logs = Logs();
+    std::lock_guard lock(logs.Lock);
+    return logs.Dev;
 }
 
 void Log::SetDevEnabled(bool on) {
-    std::lock_guard lock(g_logMutex);
-    g_dev = on;
+    auto& logs = Logs();
+    std::lock_guard lock(logs.Lock);
+    logs.Dev = on;
 }
 
 Log::Sink Log::SetSink(Sink sink) {
-    std::lock_guard lock(g_logMutex);
-    std::swap(g_sink, sink);
+    auto& logs = Logs();
+    std::lock_guard lock(logs.Lock);
+    std::swap(logs.Sink, sink);
     return sink;
 }
 

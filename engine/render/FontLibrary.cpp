@@ -1,6 +1,7 @@
 #include "engine/render/FontLibrary.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderState.h"
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
@@ -104,7 +105,8 @@ FontLibrary::~FontLibrary() {
 
 FontLibrary& FontLibrary::Shared() {
     // Never destroyed: labels and caches may still hold fonts while the process exits.
-    static auto* library = new FontLibrary();
+    auto*& library = RenderState::Get().Fonts;
+    if (!library) library = new FontLibrary();
     return *library;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/Graphic.h"
 
+#include "engine/render/RenderState.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/time/Time.h"
@@ -126,9 +127,21 @@ bool RegionOpaque(SDL_Surface* s, const SDL_Rect& r) {
     return opaque;
 }
 
+}  // namespace
+
+namespace rendercache {
+struct SlicedStore {
+    std::unordered_map<SlicedKey, SlicedEntry, SlicedKeyHash> Map;
+    std::uint64_t Clock = 0;  // counts lookups, to forget the least recently drawn
+};
+}  // namespace rendercache
+
+namespace {
 const SlicedEntry* ComposedSliced(const Sprite& sprite, int w, int h, bool tiled) {
-    static auto* cache = new std::unordered_map<SlicedKey, SlicedEntry, SlicedKeyHash>();  // outlives sprites
-    static std::uint64_t clock = 0;
+    auto*& kept = RenderState::Get().Sliced;
+    if (!kept) kept = new rendercache::SlicedStore();  // kept by the render state: outlives sprites
+    auto* cache = &kept->Map;
+    std::uint64_t& clock = kept->Clock;
     ++clock;
     SlicedKey key{sprite.Id(), w, h, tiled};
     if (auto it = cache->find(key); it != cache->end()) {
@@ -314,9 +327,21 @@ struct Turned {
 constexpr int TurnedMaxPixels = 256 * 256;  // pictures larger than this are drawn turned directly
 constexpr std::size_t TurnedEntries = 160;
 
+}  // namespace
+
+namespace rendercache {
+struct TurnedStore {
+    std::unordered_map<TurnedKey, engine::Turned, TurnedKeyHash> Map;
+    std::uint64_t Clock = 0;  // counts lookups, to forget the least recently drawn
+};
+}  // namespace rendercache
+
+namespace {
 const Turned* TurnedPicture(const Sprite& sprite, bool grey, SDL_Color tint, int quarter, int w, int h) {
-    static auto* cache = new std::unordered_map<TurnedKey, Turned, TurnedKeyHash>();  // outlives sprites
-    static std::uint64_t clock = 0;
+    auto*& kept = RenderState::Get().Turned;
+    if (!kept) kept = new rendercache::TurnedStore();  // kept by the render state: outlives sprites
+    auto* cache = &kept->Map;
+    std::uint64_t& clock = kept->Clock;
     ++clock;
     const TurnedKey key{sprite.Id(),
                         (std::uint32_t(tint.r) << 24) | (std::uint32_t(tint.g) << 16) |
@@ -433,6 +458,9 @@ constexpr int ScaledMinPixels = 48 * 48;                    // smaller ones are 
 constexpr std::size_t ScaledPixelBudget = 4 * 1024 * 1024;  // pixels (4 bytes each) kept scaled
 constexpr std::uint64_t ScaledIdleFrames = 120;             // undrawn this long: let go
 
+}  // namespace
+
+namespace rendercache {
 struct ScaledStore {
     std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> Map;
     std::unordered_map<std::uint64_t, LastDrawn> Sizes;  // by picture id * 2 + grey
@@ -442,13 +470,17 @@ struct ScaledStore {
         Map.erase(it);  // the picture's texture goes with it
     }
 };
-ScaledStore& ScaledPictures() {
-    static auto* store = new ScaledStore();  // outlives sprites
+}  // namespace rendercache
+
+namespace {
+rendercache::ScaledStore& ScaledPictures() {
+    auto*& store = RenderState::Get().Scaled;
+    if (!store) store = new rendercache::ScaledStore();  // kept by the render state: outlives sprites
     return *store;
 }
 
 SDL_Texture* ScaledTexture(const Sprite& sprite, bool grey, int w, int h, bool& opaque) {
-    ScaledStore& store = ScaledPictures();
+    rendercache::ScaledStore& store = ScaledPictures();
     const std::uint64_t frame = Time::FrameCount();
     LastDrawn& last = store.Sizes[sprite.Id() * 2 + (grey ? 1 : 0)];
     const bool resized = (last.W != w || last.H != h) && last.Frame + 2 >= frame && last.Frame > 0;
@@ -521,7 +553,7 @@ bool DrawScaled(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, boo
 }  // namespace
 
 void ForgetIdleScaledPictures() {
-    ScaledStore& store = ScaledPictures();
+    rendercache::ScaledStore& store = ScaledPictures();
     const std::uint64_t frame = Time::FrameCount();
     for (auto it = store.Map.begin(); it != store.Map.end();) {
         auto next = std::next(it);

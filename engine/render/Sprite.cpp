@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/QoiCodec.h"
+#include "engine/render/RenderState.h"
 #include "engine/render/TextureCache.h"
 #include "engine/resources/Resources.h"
 
@@ -20,10 +21,11 @@
 
 namespace engine {
 namespace {
-std::atomic<std::uint64_t> g_nextId{1};
+std::uint64_t NextId() {
+    return RenderState::Get().NextSpriteId++;
+}
 std::unordered_map<std::string, SpritePtr>& SpriteCache() {
-    static std::unordered_map<std::string, SpritePtr> cache;
-    return cache;
+    return RenderState::Get().Sprites;
 }
 
 SDL_Surface* ToRgba32(SDL_Surface* surface) {
@@ -83,7 +85,7 @@ SDL_Surface* DecodeFile(const std::string& file, std::string& error) {
 }
 }  // namespace
 
-Sprite::Sprite(SDL_Surface* surface, std::string name) : _name(std::move(name)), _id(g_nextId++) {
+Sprite::Sprite(SDL_Surface* surface, std::string name) : _name(std::move(name)), _id(NextId()) {
     _surface = ToRgba32(surface);
     if (_surface) {
         _width = _surface->w;
@@ -92,7 +94,7 @@ Sprite::Sprite(SDL_Surface* surface, std::string name) : _name(std::move(name)),
 }
 
 Sprite::Sprite(std::string file, int width, int height)
-    : _file(file), _width(width), _height(height), _name(std::move(file)), _id(g_nextId++) {}
+    : _file(file), _width(width), _height(height), _name(std::move(file)), _id(NextId()) {}
 
 SDL_Surface* Sprite::Surface() const {
     if (!_surface && !_file.empty()) Decode();
@@ -200,7 +202,7 @@ void Sprite::ReleasePixels() {
 }
 
 std::shared_ptr<Material> Material::Load(std::string_view path) {
-    static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
+    auto& cache = RenderState::Get().Materials;
     std::string key(path);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::shared_ptr<Material> m;

@@ -1,6 +1,7 @@
 #include "engine/render/TextRenderer.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,8 +13,7 @@ namespace engine {
 namespace {
 
 std::uint64_t NextId() {
-    static std::uint64_t id = 0;
-    return ++id;
+    return ++RenderState::Get().LastTextId;
 }
 
 Uint8 AlphaAt(const SDL_Surface* s, int x, int y) {
@@ -106,7 +106,8 @@ TextRenderer::TextRenderer(FontLibrary& fonts, std::size_t capacity, std::size_t
     : _fonts(fonts), _capacity(std::max<std::size_t>(capacity, 1)), _pixelBudget(pixelBudget) {}
 
 TextRenderer& TextRenderer::Shared() {
-    static auto* renderer = new TextRenderer(FontLibrary::Shared());  // lives as long as the fonts
+    auto*& renderer = RenderState::Get().Text;
+    if (!renderer) renderer = new TextRenderer(FontLibrary::Shared());  // lives as long as the fonts
     return *renderer;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/render/RenderState.h"
 #include "engine/render/Sprite.h"
 
 #include <iterator>
@@ -7,7 +8,9 @@
 
 namespace engine {
 namespace {
-SDL_Renderer* g_renderer = nullptr;
+SDL_Renderer*& BoundRenderer() {
+    return RenderState::Get().Renderer;
+}
 
 struct TintKey {
     std::uint64_t Id;
@@ -25,39 +28,44 @@ struct Tinted {
     std::size_t Pixels = 0;
     std::uint64_t LastUse = 0;
 };
+}  // namespace
+
+namespace rendercache {
 struct TintStore {
     std::unordered_map<TintKey, Tinted, TintKeyHash> Map;
     std::size_t Pixels = 0;
     std::uint64_t Clock = 0;
 };
-TintStore& Tints() {
-    static auto* store = new TintStore();  // outlives every sprite
+}  // namespace rendercache
+
+namespace {
+rendercache::TintStore& Tints() {
+    auto*& store = RenderState::Get().Tints;
+    if (!store) store = new rendercache::TintStore();  // kept by the render state, like the other caches
     return *store;
 }
 void Forget(std::unordered_map<TintKey, Tinted, TintKeyHash>::iterator it) {
-    if (g_renderer && it->second.Texture) SDL_DestroyTexture(it->second.Texture);
+    if (BoundRenderer() && it->second.Texture) SDL_DestroyTexture(it->second.Texture);
     Tints().Pixels -= it->second.Pixels;
     Tints().Map.erase(it);
 }
 std::unordered_map<std::uint64_t, SDL_Texture*>& Normal() {
-    static auto* m = new std::unordered_map<std::uint64_t, SDL_Texture*>();  // outlives every sprite
-    return *m;
+    return RenderState::Get().Textures;
 }
 std::unordered_map<std::uint64_t, SDL_Texture*>& Grey() {
-    static auto* m = new std::unordered_map<std::uint64_t, SDL_Texture*>();  // outlives every sprite
-    return *m;
+    return RenderState::Get().GreyTextures;
 }
 }  // namespace
 
 void TextureCache::Bind(SDL_Renderer* renderer) {
-    if (renderer == g_renderer) return;
+    if (renderer == BoundRenderer()) return;
     Clear();
-    g_renderer = renderer;
+    BoundRenderer() = renderer;
 }
 
 void TextureCache::Clear() {
     for (auto* map : {&Normal(), &Grey()}) {
-        if (g_renderer)
+        if (BoundRenderer())
             for (auto& [id, tex] : *map)
                 SDL_DestroyTexture(tex);
         map->clear();
@@ -68,8 +76,8 @@ void TextureCache::Clear() {
 
 SDL_Texture* TextureCache::Get(const Sprite& sprite, bool grey, SDL_Color tint) {
     if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return Get(sprite, grey);
-    if (!g_renderer) return nullptr;
-    TintStore& store = Tints();
+    if (!BoundRenderer()) return nullptr;
+    rendercache::TintStore& store = Tints();
     const TintKey key{sprite.Id(), grey,
                       (std::uint32_t(tint.r) << 24) | (std::uint32_t(tint.g) << 16) |
                           (std::uint32_t(tint.b) << 8) | tint.a};
@@ -94,7 +102,7 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, bool grey, SDL_Color tint) 
         }
     }
     SDL_UnlockSurface(copy);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(g_renderer, copy);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(BoundRenderer(), copy);
     const std::size_t pixels = static_cast<std::size_t>(copy->w) * static_cast<std::size_t>(copy->h);
     SDL_FreeSurface(copy);
     if (!t) return nullptr;
@@ -112,12 +120,12 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, bool grey, SDL_Color tint) 
 }
 
 SDL_Texture* TextureCache::Get(const Sprite& sprite, bool grey) {
-    if (!g_renderer) return nullptr;
+    if (!BoundRenderer()) return nullptr;
     auto& map = grey ? Grey() : Normal();
     if (auto it = map.find(sprite.Id()); it != map.end()) return it->second;
     SDL_Surface* s = grey ? sprite.GreySurface() : sprite.Surface();
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(g_renderer, s);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(BoundRenderer(), s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     map[sprite.Id()] = t;
     return t;
@@ -132,7 +140,7 @@ void TextureCache::Drop(std::uint64_t spriteId) {
     for (auto* map : {&Normal(), &Grey()}) {
         auto it = map->find(spriteId);
         if (it == map->end()) continue;
-        if (g_renderer && it->second) SDL_DestroyTexture(it->second);
+        if (BoundRenderer() && it->second) SDL_DestroyTexture(it->second);
         map->erase(it);
     }
 }

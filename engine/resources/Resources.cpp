@@ -1,11 +1,18 @@
 #include "engine/resources/Resources.h"
 
+#include "engine/scene/CoreState.h"
+
 #include <fstream>
 #include <iterator>
 
 namespace engine {
 namespace {
-std::vector<std::filesystem::path> DefaultRoots() {
+std::vector<std::filesystem::path>& RootList() {
+    return CoreState::Get().ResourceRoots;
+}
+}  // namespace
+
+std::vector<std::filesystem::path> Resources::DefaultRoots() {
     std::vector<std::filesystem::path> roots;
     if (const char* env = std::getenv("SHELFMATCH_RESOURCES"))
         if (*env) roots.emplace_back(env);
@@ -13,10 +20,8 @@ std::vector<std::filesystem::path> DefaultRoots() {
     roots.emplace_back(SHELFMATCH_GENERATED_RESOURCES);
     return roots;
 }
-std::vector<std::filesystem::path>& RootList() {
-    static std::vector<std::filesystem::path> roots = DefaultRoots();
-    return roots;
-}
+
+namespace {
 // A resource path never climbs out of its root.
 bool IsSafe(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
@@ -30,11 +35,13 @@ bool IsSafe(std::string_view path) {
 const std::vector<std::filesystem::path>& Resources::Roots() {
     return RootList();
 }
+// The templates read from the old roots go with them.
 void Resources::SetRoots(std::vector<std::filesystem::path> roots) {
     RootList() = std::move(roots);
+    CoreState::Get().TemplateCache.clear();
 }
 void Resources::ResetRoots() {
-    RootList() = DefaultRoots();
+    SetRoots(DefaultRoots());
 }
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view path,

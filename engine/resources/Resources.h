@@ -18,7 +18,9 @@ public:
     // Roots searched in order. Default: SHELFMATCH_SOURCE_RESOURCES then SHELFMATCH_GENERATED_RESOURCES.
     static const std::vector<std::filesystem::path>& Roots();
     static void SetRoots(std::vector<std::filesystem::path> roots);
-    static void ResetRoots();
+    static void ResetRoots();  // (both drop the templates read from the old roots)
+    // SHELFMATCH_RESOURCES (when set), then the source and the generated resources.
+    static std::vector<std::filesystem::path> DefaultRoots();
 
     // The file behind a resource path: tried as given, then with each of `extensions`
     // (".png", ".json", ...). Empty when nothing exists.

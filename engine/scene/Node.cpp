@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include "engine/log/Log.h"
+#include "engine/scene/CoreState.h"
 #include "engine/scene/SceneInternals.h"
 #include "engine/scene/TemplateRefs.h"
 
@@ -8,14 +9,14 @@
 
 namespace engine {
 namespace {
-Node* g_sceneRoot = nullptr;
+Node*& SceneRootSlot() {
+    return CoreState::Get().SceneRoot;
+}
 std::vector<Node*>& PendingNodes() {
-    static std::vector<Node*> pending;
-    return pending;
+    return CoreState::Get().PendingNodes;
 }
 std::vector<Component*>& PendingComponents() {
-    static std::vector<Component*> pending;
-    return pending;
+    return CoreState::Get().PendingComponents;
 }
 Vec2 Lerp(Vec2 a, Vec2 b, Vec2 t) {
     return {a.X + (b.X - a.X) * t.X, a.Y + (b.Y - a.Y) * t.Y};
@@ -30,14 +31,14 @@ Node::~Node() {
         *c->_alive = false;
     _children.clear();
     _components.clear();
-    if (g_sceneRoot == this) g_sceneRoot = nullptr;
+    if (Node*& root = SceneRootSlot(); root == this) root = nullptr;
 }
 
 Node* Node::SceneRoot() {
-    return g_sceneRoot;
+    return SceneRootSlot();
 }
 void Node::SetSceneRoot(Node* root) {
-    g_sceneRoot = root;
+    SceneRootSlot() = root;
 }
 
 // ---------------------------------------------------------------- tree
@@ -166,7 +167,7 @@ bool Node::ActiveInHierarchy() const {
     const Node* n = this;
     for (; n; n = n->_parent) {
         if (!n->_activeSelf || n->IsDestroyed()) return false;
-        if (!n->_parent) return n == g_sceneRoot;
+        if (!n->_parent) return n == SceneRootSlot();
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/CoreState.h"
 
 #include <map>
 #include <stdexcept>
@@ -10,12 +11,10 @@
 namespace engine {
 namespace {
 std::map<std::string, ComponentRegistry::Factory>& Factories() {
-    static std::map<std::string, ComponentRegistry::Factory> f;
-    return f;
+    return CoreState::Get().Factories;
 }
 std::unordered_map<std::string, std::unique_ptr<Node>>& Cache() {
-    static std::unordered_map<std::string, std::unique_ptr<Node>> c;
-    return c;
+    return CoreState::Get().TemplateCache;
 }
 
 Vec2 ReadVec2(const nlohmann::json& j, const char* key, Vec2 fallback, std::string_view source) {

@@ -1,5 +1,6 @@
 #include "engine/time/FrameLoop.h"
 
+#include "engine/scene/CoreState.h"
 #include "engine/scene/SceneInternals.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/time/Scheduler.h"
@@ -11,8 +12,7 @@
 namespace engine {
 
 FrameLoop& FrameLoop::Instance() {
-    static FrameLoop loop;
-    return loop;
+    return CoreState::Get().Loop;
 }
 
 Vec2 FrameLoop::CanvasSizeFor(int width, int height) {

@@ -1,10 +1,11 @@
 #include "engine/time/MainThreadQueue.h"
 
+#include "engine/scene/CoreState.h"
+
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::Instance() {
-    static MainThreadQueue queue;
-    return queue;
+    return CoreState::Get().Queue;
 }
 
 void MainThreadQueue::Post(std::function<void()> work) {

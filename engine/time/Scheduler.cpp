@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/CoreState.h"
 #include "engine/time/Time.h"
 
 #include <algorithm>
@@ -27,8 +28,7 @@ void WaitSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
 }
 
 Scheduler& Scheduler::Instance() {
-    static Scheduler scheduler;
-    return scheduler;
+    return CoreState::Get().Routines;
 }
 
 static void ReportError(Routine::Handle h) {

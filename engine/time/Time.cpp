@@ -1,22 +1,25 @@
 #include "engine/time/Time.h"
 
+#include "engine/scene/CoreState.h"
+
 namespace engine {
+
+Time::Values& Time::Now() {
+    return CoreState::Get().Clock;
+}
 
 void Time::Advance(float realDt) {
     if (realDt < 0) realDt = 0;
-    s_unscaledDeltaTime = realDt;
-    s_deltaTime = realDt * s_timeScale;
-    s_time += s_deltaTime;
-    s_realtime += realDt;
-    ++s_frameCount;
+    Values& v = Now();
+    v.UnscaledDeltaTime = realDt;
+    v.DeltaTime = realDt * v.TimeScale;
+    v.Seconds += v.DeltaTime;
+    v.RealSeconds += realDt;
+    ++v.FrameCount;
 }
 
 void Time::Reset() {
-    s_deltaTime = s_unscaledDeltaTime = 0;
-    s_time = s_realtime = 0;
-    s_timeScale = 1;
-    s_frameCount = 0;
-    s_targetFrameRate = 60;
+    Now() = Values{};
 }
 
 }  // namespace engine

@@ -8,29 +8,34 @@ namespace engine {
 
 class Time {
 public:
-    static float DeltaTime() { return s_deltaTime; }                  // seconds of game time this frame
-    static float UnscaledDeltaTime() { return s_unscaledDeltaTime; }  // seconds of real time this frame
-    static double TimeSinceStart() { return s_time; }                 // game time, seconds
-    static double RealtimeSinceStartup() { return s_realtime; }       // seconds, unscaled
-    static float TimeScale() { return s_timeScale; }                  // = 1
-    static void SetTimeScale(float scale) { s_timeScale = scale < 0 ? 0 : scale; }
-    static std::uint64_t FrameCount() { return s_frameCount; }
-    static constexpr float FixedDeltaTime = 0.02f;              // seconds per fixed step
-    static int TargetFrameRate() { return s_targetFrameRate; }  // = 60
-    static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
+    // The clock's values, kept in the engine's core state (CoreState::Clock).
+    struct Values {
+        float DeltaTime = 0;
+        float UnscaledDeltaTime = 0;
+        double Seconds = 0;      // game time since start
+        double RealSeconds = 0;  // real time since start
+        float TimeScale = 1;
+        std::uint64_t FrameCount = 0;
+        int TargetFrameRate = 60;
+    };
+
+    static float DeltaTime() { return Now().DeltaTime; }                  // seconds of game time this frame
+    static float UnscaledDeltaTime() { return Now().UnscaledDeltaTime; }  // seconds of real time this frame
+    static double TimeSinceStart() { return Now().Seconds; }              // game time, seconds
+    static double RealtimeSinceStartup() { return Now().RealSeconds; }    // seconds, unscaled
+    static float TimeScale() { return Now().TimeScale; }                  // = 1
+    static void SetTimeScale(float scale) { Now().TimeScale = scale < 0 ? 0 : scale; }
+    static std::uint64_t FrameCount() { return Now().FrameCount; }
+    static constexpr float FixedDeltaTime = 0.02f;                  // seconds per fixed step
+    static int TargetFrameRate() { return Now().TargetFrameRate; }  // = 60
+    static void SetTargetFrameRate(int fps) { Now().TargetFrameRate = fps; }
 
     // Advances the clock by one frame of `realDt` seconds (called by the runtime).
     static void Advance(float realDt);
     static void Reset();
 
 private:
-    static inline float s_deltaTime = 0;
-    static inline float s_unscaledDeltaTime = 0;
-    static inline double s_time = 0;
-    static inline double s_realtime = 0;
-    static inline float s_timeScale = 1;
-    static inline std::uint64_t s_frameCount = 0;
-    static inline int s_targetFrameRate = 60;
+    static Values& Now();
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include "engine/scene/CoreState.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
@@ -7,8 +8,7 @@
 namespace engine {
 namespace {
 std::vector<std::shared_ptr<Tween>>& All() {
-    static std::vector<std::shared_ptr<Tween>> tweens;
-    return tweens;
+    return CoreState::Get().Tweens;
 }
 TweenHandle Add(std::shared_ptr<Tween> t) {
     All().push_back(t);

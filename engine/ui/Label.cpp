@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include "engine/log/Log.h"
+#include "engine/render/RenderState.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 
@@ -30,8 +31,7 @@ SDL_Color Opaque(const Color& c) {
 
 // One sprite per rendered text, shared by every label that shows the same cached picture.
 std::unordered_map<std::uint64_t, std::weak_ptr<Sprite>>& SpriteMap() {
-    static std::unordered_map<std::uint64_t, std::weak_ptr<Sprite>> map;
-    return map;
+    return RenderState::Get().TextSprites;
 }
 
 SpritePtr SpriteFor(const RenderedText& text) {
@@ -62,6 +62,10 @@ void ReadColor(const nlohmann::json& j, const char* key, Color& out) {
 }
 
 }  // namespace
+
+std::string& Label::DefaultLanguage() {
+    return RenderState::Get().DefaultLanguage;
+}
 
 bool ParseTextAlign(const std::string& name, TextAlign& out) {
     if (name == "Left")
@@ -98,7 +102,7 @@ TextStyle Label::RequestedStyle() const {
     s.Height = std::max(0, static_cast<int>(std::lround(r.H)));
     s.Align = Alignment;
     s.VerticalAlign = VerticalAlignment;
-    s.Language = Language.empty() ? DefaultLanguage : Language;
+    s.Language = Language.empty() ? DefaultLanguage() : Language;
     s.Bold = Bold;
     s.RichText = RichText;
     // The colour is baked into the picture: an untinted copy is the software renderer's fast
@@ -264,7 +268,7 @@ float Label::TextRight() {
 std::uint64_t Label::ContentKey() const {
     std::uint64_t key = std::hash<std::string>{}(Text);
     auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
-    mix(std::hash<std::string>{}(Language.empty() ? DefaultLanguage : Language));
+    mix(std::hash<std::string>{}(Language.empty() ? DefaultLanguage() : Language));
     mix(static_cast<std::uint64_t>(FontSize));
     mix(static_cast<std::uint64_t>(Alignment) * 8 + static_cast<std::uint64_t>(VerticalAlignment));
     mix((Wrap ? 1u : 0u) | (RichText ? 2u : 0u) | (Bold ? 4u : 0u) | (BestFit ? 8u : 0u));

@@ -33,7 +33,7 @@ public:
     float OutlineWidth = 3;
 
     // The language of labels that name none (the player's language, set by the game).
-    static inline std::string DefaultLanguage;
+    static std::string& DefaultLanguage();
 
     void SetText(std::string text) { Text = std::move(text); }
     const std::string& GetText() const { return Text; }

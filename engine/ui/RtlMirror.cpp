@@ -11,7 +11,7 @@ bool RtlMirror::ReadsRightToLeft(std::string_view language) {
 }
 
 void RtlMirror::Awake() {
-    if (ReadsRightToLeft(Label::DefaultLanguage)) Mirror();
+    if (ReadsRightToLeft(Label::DefaultLanguage())) Mirror();
 }
 
 void RtlMirror::Mirror() {

@@ -1,6 +1,7 @@
 #include "engine/ui/TextInput.h"
 
 #include "engine/input/EventSystem.h"
+#include "engine/render/RenderState.h"
 #include "engine/render/TextLayout.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateRefs.h"
@@ -14,8 +15,7 @@
 namespace engine {
 namespace {
 Handle<TextInput>& FocusedField() {
-    static Handle<TextInput> focused;
-    return focused;
+    return RenderState::Get().FocusedField;
 }
 }  // namespace
 

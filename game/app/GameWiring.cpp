@@ -4,6 +4,7 @@
 #include "game/app/GamePuzzleHost.h"
 #include "game/app/GameStart.h"
 #include "game/audio/AudioManager.h"
+#include "game/core/BootState.h"
 #include "game/host/HostCallback.h"
 #include "game/host/SdkManager.h"
 #include "game/net/HttpManager.h"
@@ -38,14 +39,13 @@ public:
     bool IsHideGold() override { return SdkManager::Instance().IsHideGold; }
     void HandOverConfig(const std::string& json) override { SdkManager::Instance().setCommonConfig(json); }
 };
-bool g_hideGold = false;  // the boot options' gold-hidden mode
 }  // namespace
 
 GameStart::StartupSteps MakeGameSteps() {
     GameStart::StartupSteps s;
     s.SdkInit = [] {
         SdkManager::Instance().Init();
-        if (g_hideGold) SdkManager::Instance().IsHideGold = true;
+        if (BootState::Instance().HideGold) SdkManager::Instance().IsHideGold = true;
     };
     s.HasCountry = [] { return !UserManager::Instance().CountryCode.empty(); };
     s.TablesInit = [] { TableManager::Instance().Init(); };
@@ -87,7 +87,7 @@ void RegisterGameComponents() {
 }
 
 void ConfigureGame(const BootOptions& options) {
-    g_hideGold = options.HideGold;
+    BootState::Instance().HideGold = options.HideGold;
     UserManager::Instance().OpenStore(options.DataDir);
     if (!options.CaFile.empty()) HttpManager::Instance().SetCaFile(options.CaFile);
     if (options.MaxAnswerBytes) HttpManager::Instance().SetMaxAnswerBytes(options.MaxAnswerBytes);

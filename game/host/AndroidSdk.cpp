@@ -1,11 +1,11 @@
 #include "game/host/AndroidSdk.h"
 
 #include "engine/log/Log.h"
+#include "game/core/BootState.h"
 
 namespace {
 std::shared_ptr<IHost>& Slot() {
-    static std::shared_ptr<IHost> host;
-    return host;
+    return game::BootState::Instance().Host;
 }
 }  // namespace
 

@@ -14,7 +14,7 @@ public:
     static constexpr const char* HostClass = "com.velmora.Sdk";
 
     // The platform installs its host before start-up (the desktop host, later a JNI host);
-    // it is kept for the life of the process. Tests install their own.
+    // the game's boot state keeps it (until SingletonRegistry::ResetAll). Tests install their own.
     static void SetHost(std::shared_ptr<IHost> host);
     // The handle through which every host call goes; empty until a host is installed.
     static const std::shared_ptr<IHost>& SdkInstance();

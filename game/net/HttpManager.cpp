@@ -18,6 +18,7 @@ struct HttpManager::Core {
     std::size_t MaxAnswerBytes = DefaultMaxAnswerBytes;
     int InFlight = 0;  // requests whose callback has not run yet (main thread only)
     std::shared_ptr<NetHost> Host;
+    NetHost Plain;                // no host installed: empty codes, Android, gold shown
     bool ToldNoSuchPath = false;  // the line about a service answering 404 is written once
 };
 
@@ -65,8 +66,7 @@ void HttpManager::SetHost(std::shared_ptr<NetHost> host) {
 }
 
 NetHost& HttpManager::Host() {
-    static NetHost plain;  // no host installed: empty codes, Android, gold shown
-    return _core->Host ? *_core->Host : plain;
+    return _core->Host ? *_core->Host : _core->Plain;
 }
 
 int HttpManager::InFlight() const {

@@ -1,6 +1,7 @@
 #include "game/rewards/GoldWithdrawal.h"
 
 #include "engine/text/NumberText.h"
+#include "game/core/Singleton.h"
 #include "game/rewards/GoldGetSuccessPanel.h"
 #include "game/rewards/logic/WithdrawalRules.h"
 #include "game/screens/ScreenHub.h"
@@ -11,10 +12,14 @@
 namespace {
 
 // Set while a request is unanswered. It lives in the answer's callback: should the transport
-// ever drop the callback without calling it, the request counts as answered.
+// ever drop the callback without calling it, the request counts as answered. Kept for the
+// process like the HTTP manager that holds the callback, and reset with it.
+struct WithdrawalState : Singleton<WithdrawalState> {
+    std::weak_ptr<bool> Pending;
+};
+
 std::weak_ptr<bool>& Pending() {
-    static std::weak_ptr<bool> pending;
-    return pending;
+    return WithdrawalState::Instance().Pending;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ void PlayerData::Init() {
     UIUtil::SetObjectActive(GetNode(), false);
     // The figures read in the player's direction: the levels first, on the right in Arabic
     // and Urdu (each figure's column is its label's parent).
-    if (engine::IsRightToLeftLanguage(engine::Label::DefaultLanguage) && !_mirrored) {
+    if (engine::IsRightToLeftLanguage(engine::Label::DefaultLanguage()) && !_mirrored) {
         _mirrored = true;
         for (engine::Label* figure : {PassCount.Get(), ChallengeTimes.Get(), GoldGetCount.Get()})
             if (engine::Node* column = figure ? figure->GetNode()->Parent() : nullptr;

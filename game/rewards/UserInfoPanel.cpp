@@ -63,7 +63,7 @@ void UserInfoPanel::SetToggles() {
     float spacing = 0;
     if (Toggles.size() >= 2 && Toggles[0] && Toggles[1])
         spacing = Toggles[1]->GetNode()->LocalPosition().X - Toggles[0]->GetNode()->LocalPosition().X;
-    const float direction = engine::IsRightToLeftLanguage(engine::Label::DefaultLanguage) ? -1.f : 1.f;
+    const float direction = engine::IsRightToLeftLanguage(engine::Label::DefaultLanguage()) ? -1.f : 1.f;
     for (std::size_t i = 0; i < Toggles.size() && i < views.size(); ++i) {
         engine::Toggle* toggle = Toggles[i].Get();
         if (!toggle) continue;

@@ -1,6 +1,6 @@
 #include "game/ui/BasePanel.h"
 
-#include "game/ui/UIManager.h"
+#include "game/ui/PanelHost.h"
 
 #include "engine/scene/Node.h"
 #include "engine/tween/Tween.h"
@@ -26,7 +26,7 @@ void BasePanel::Hide() {
 void BasePanel::Close() {
     const std::string name = PanelName;
     auto hide = [name] {
-        if (UIManager* ui = UIManager::Instance()) ui->HidePanel(name);
+        if (PanelHost* ui = PanelHost::Current()) ui->HidePanel(name);
     };
     engine::Node* main = Main();
     if (!PlayAnimator() || !main) {

@@ -93,6 +93,11 @@ void UIManager::RefreshPanel(const std::string& name) {
     if (BasePanel* panel = GetUIPanel(name)) panel->Refresh();
 }
 
+// The panels and the UI helpers reach the manager through PanelHost, which it implements.
+PanelHost* PanelHost::Current() {
+    return UIManager::Instance();
+}
+
 void UIManager::HidePanel(const std::string& panelName) {
     auto it = _panels.find(panelName);
     if (it == _panels.end()) {
@@ -234,7 +239,7 @@ void UIManager::SetLoadingPanel(bool isTrue) {
 void UIManager::Init() {
     // Labels pick their CJK face and reading direction from the player's language and country.
     const auto& user = UserManager::Instance();
-    engine::Label::DefaultLanguage =
+    engine::Label::DefaultLanguage() =
         !user.CountryLanguageCode.empty() ? user.CountryLanguageCode : user.Language;
     if (::MessagePanel* box = MessagePanel.Get())
         box->Init();

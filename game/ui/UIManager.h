@@ -10,6 +10,7 @@
 
 #include "game/core/SceneSingleton.h"
 #include "game/ui/BasePanel.h"
+#include "game/ui/PanelHost.h"
 
 #include "engine/scene/Handle.h"
 #include "engine/text/NumberText.h"
@@ -29,7 +30,7 @@
 class LoadingPanel;
 class MessagePanel;
 
-class UIManager : public engine::ComponentT<UIManager, SceneSingleton<UIManager>> {
+class UIManager : public engine::ComponentT<UIManager, SceneSingleton<UIManager>>, public PanelHost {
 public:
     static constexpr const char* PanelPathPrefix = "panels/";
     static constexpr float PopTipSeconds = 1.0f;  // each pop tip lives this long
@@ -64,13 +65,14 @@ public:
     void RefreshPanel(const std::string& name);
     template <class T> void RefreshPanel() { RefreshPanel(PanelNameOf<T>()); }
     // Hide, destroy, unregister, at once (no animation).
-    void HidePanel(const std::string& panelName);
+    void HidePanel(const std::string& panelName) override;
     template <class T> void HidePanel() { HidePanel(PanelNameOf<T>()); }
     bool IsOpen(const std::string& name) const;
 
     // One hold on the input mask (isTrue), released after hideTime seconds when that is above 0,
     // else by a later SetMask(false). The mask's tip shows tipStr, and hides when it is empty.
-    void SetMask(bool isTrue, float hideTime = -1.0f, const std::string& tipStr = "");
+    void SetMask(bool isTrue, float hideTime = -1.0f, const std::string& tipStr = "") override;
+    engine::Node* TopLayer() const override { return TopCanvas.Get(); }
     int ShowMaskCount() const { return _showMaskCount; }
 
     // Text row `id` with "{0}", "{1}", ... filled from param, risen and gone in a second.

@@ -5,8 +5,8 @@
 #include "game/player/UserManager.h"
 #include "game/ui/ButtonHander.h"
 #include "game/ui/CurrencyFormat.h"
+#include "game/ui/PanelHost.h"
 #include "game/ui/ResourceManager.h"
-#include "game/ui/UIManager.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
@@ -20,9 +20,19 @@
 
 namespace {
 
+// What the helpers keep between calls, reset with the managers (SingletonRegistry::ResetAll):
+// the culture gold is shown in, the grey material, the icons' signals and the bursts' random
+// source.
+struct UIUtilState : Singleton<UIUtilState> {
+    const CurrencyCulture* Culture = nullptr;
+    std::shared_ptr<engine::Material> GrayMaterial;
+    engine::Signal<bool, int> IconsLaunched;
+    engine::Signal<bool> IconLanded;
+    std::mt19937 Random{std::random_device{}()};
+};
+
 std::mt19937& Random() {
-    static std::mt19937 random{std::random_device{}()};
-    return random;
+    return UIUtilState::Instance().Random;
 }
 
 // A random direction from a point inside the unit circle; zero for the centre itself.
@@ -72,7 +82,7 @@ void UIUtil::AddListener(engine::Button* button, std::function<void()> action, b
     if (isPlayAnimation) button->GetNode()->AddComponent<ButtonHander>();
     button->RemoveAllListeners();
     button->AddListener([action = std::move(action), audio] {
-        if (UIManager* ui = UIManager::Instance()) ui->SetMask(true, ClickMaskSeconds);
+        if (PanelHost* ui = PanelHost::Current()) ui->SetMask(true, ClickMaskSeconds, "");
         if (action) action();
         AudioManager::Instance().PlayAudio(audio);
     });
@@ -91,8 +101,8 @@ void UIUtil::FlyCoin(engine::Node* gold, engine::Node* coin, engine::Node* goldC
             "UIUtil.FlyCoin: no counters to fly to (the main screen is not open); no icons fly");
         return;
     }
-    UIManager* ui = UIManager::Instance();
-    engine::Node* layer = ui ? ui->TopCanvas.Get() : nullptr;
+    PanelHost* ui = PanelHost::Current();
+    engine::Node* layer = ui ? ui->TopLayer() : nullptr;
     if (!layer) {
         engine::Log::Error("UIUtil.FlyCoin: the scene has no top layer; no icons fly");
         return;
@@ -102,43 +112,39 @@ void UIUtil::FlyCoin(engine::Node* gold, engine::Node* coin, engine::Node* goldC
 }
 
 engine::Signal<bool, int>& UIUtil::IconsLaunched() {
-    static engine::Signal<bool, int> signal;
-    return signal;
+    return UIUtilState::Instance().IconsLaunched;
 }
 
 engine::Signal<bool>& UIUtil::IconLanded() {
-    static engine::Signal<bool> signal;
-    return signal;
+    return UIUtilState::Instance().IconLanded;
 }
 
 void UIUtil::SetGray(engine::Node* go, bool isGray) {
     if (!go) return;
-    if (!_grayMaterial) {
-        _grayMaterial = ResourceManager::Instance().GetMaterial("GrayMaterial");
-        KeepUntilReset();
-    }
+    auto& gray = UIUtilState::Instance().GrayMaterial;
+    if (!gray) gray = ResourceManager::Instance().GetMaterial("GrayMaterial");
     std::vector<engine::Image*> images;
     go->GetComponentsInChildren(images, false);
     for (engine::Image* image : images)
-        image->SetMaterial(isGray ? _grayMaterial : nullptr);
+        image->SetMaterial(isGray ? gray : nullptr);
 }
 
 std::string UIUtil::GoldFormat(std::string_view gold, std::string_view countryLanguageCode) {
+    const CurrencyCulture*& culture = UIUtilState::Instance().Culture;
     std::string code(countryLanguageCode);
     if (!code.empty())
-        _culture = nullptr;
+        culture = nullptr;
     else
         code = UserManager::Instance().CountryLanguageCode;
-    if (!_culture) {
-        _culture = CurrencyFormat::FindCulture(code);
-        KeepUntilReset();
-        if (!_culture) {
+    if (!culture) {
+        culture = CurrencyFormat::FindCulture(code);
+        if (!culture) {
             engine::Log::Error("GoldFormat: unknown culture \"" + code + "\"; \"" + std::string(gold) +
                                "\" is shown as it is");
             return std::string(gold);
         }
     }
-    auto text = CurrencyFormat::TryFormat(gold, *_culture);
+    auto text = CurrencyFormat::TryFormat(gold, *culture);
     if (!text) {
         engine::Log::Error("GoldFormat: \"" + std::string(gold) + "\" is not a number; shown as it is");
         return std::string(gold);
@@ -147,15 +153,7 @@ std::string UIUtil::GoldFormat(std::string_view gold, std::string_view countryLa
 }
 
 void UIUtil::Reset() {
-    _culture = nullptr;
-    _grayMaterial.reset();
-}
-
-void UIUtil::KeepUntilReset() {
-    if (_keptUntilReset) return;
-    _keptUntilReset = true;
-    game::SingletonRegistry::Register([] {
-        _keptUntilReset = false;
-        Reset();
-    });
+    auto& kept = UIUtilState::Instance();
+    kept.Culture = nullptr;
+    kept.GrayMaterial.reset();
 }

@@ -49,13 +49,8 @@ public:
     // calls without a code. Anything it cannot format comes back unchanged, after an error line.
     static std::string GoldFormat(std::string_view gold, std::string_view countryLanguageCode = "");
 
-    // Forgets the kept culture and grey material (another language, or a clean state). The
-    // game's SingletonRegistry::ResetAll does it too, as it resets the managers.
+    // Forgets the kept culture and grey material (another language). The game's
+    // SingletonRegistry::ResetAll clears them too, with the icons' signals, as it resets the
+    // managers.
     static void Reset();
-
-private:
-    static void KeepUntilReset();  // what is kept now goes with SingletonRegistry::ResetAll
-    static inline const CurrencyCulture* _culture = nullptr;
-    static inline std::shared_ptr<engine::Material> _grayMaterial;
-    static inline bool _keptUntilReset = false;
 };

@@ -59,7 +59,6 @@ protected:
         engine::Node::SceneRoot()->CreateChild(HostCallback::ObjectName)->AddComponent<HostCallback>();
     }
     void TearDown() override {
-        AndroidSdk::SetHost(nullptr);
         Host.reset();
         engine::EngineState::Reset();
         game::SingletonRegistry::ResetAll();

@@ -2,6 +2,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/ui/EngineState.h"
 #include "game/core/Singleton.h"
 #include "game/host/AndroidSdk.h"
 #include "game/host/HostCallback.h"
@@ -34,8 +35,8 @@ Rgb PixelAt(SDL_Surface* s, int x, int y) {
 TEST(VideoOverlayPicture, RewardedVideoCoversTheScreenWithItsPictureAndButtons) {
     game::SingletonRegistry::ResetAll();
     engine::Audio::Open(engine::Audio::Mode::Silent);
+    engine::EngineState::Start();
     auto& loop = engine::FrameLoop::Instance();
-    loop.Init();
     engine::Node::SceneRoot()->CreateChild(HostCallback::ObjectName)->AddComponent<HostCallback>();
     // Something bright behind the overlay shows whether the backdrop dims it.
     platform::DesktopHost::Options o;
@@ -107,9 +108,8 @@ TEST(VideoOverlayPicture, RewardedVideoCoversTheScreenWithItsPictureAndButtons) 
     EXPECT_FALSE(near(PixelAt(shot, 140 + 500, 1180), {255, 199, 51}));
     SDL_FreeSurface(shot);
 
-    AndroidSdk::SetHost(nullptr);
     host.reset();
-    loop.Shutdown();
+    engine::EngineState::Reset();
     game::SingletonRegistry::ResetAll();
     engine::Audio::Close();
 }

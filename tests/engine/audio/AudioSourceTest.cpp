@@ -2,6 +2,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/CoreState.h"
 #include "engine/time/Time.h"
 #include "tests/engine/audio/WavFile.h"
 
@@ -28,7 +29,7 @@ class SilentAudio : public ::testing::Test {
 protected:
     testaudio::TempDir Dir{"sm-audio"};
     void SetUp() override {
-        Time::Reset();
+        engine::CoreState::Reset();
         Audio::Open(Audio::Mode::Silent);
         testaudio::WriteTone(Dir.Path / "half.wav", 0.5);
     }
@@ -127,7 +128,7 @@ TEST_F(SilentAudio, ResourceLookupTellsMissingFromUnreadable) {
     EXPECT_FALSE(Audio::LoadResource("Audios/Broken"));
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_TRUE(log.HasError("Broken.wav"));
-    engine::Resources::ResetRoots();
+    engine::CoreState::Reset();
 }
 
 // A machine with no sound output at all (a server, CI) is expected, not a fault: the sounds stay

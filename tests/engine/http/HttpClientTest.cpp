@@ -1,4 +1,5 @@
 #include "engine/http/HttpClient.h"
+#include "engine/scene/CoreState.h"
 #include "tests/engine/http/RecordingPeer.h"
 #include "tests/engine/http/TestSupport.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::MainThreadQueue::Instance().Clear(); }
-    void TearDown() override { engine::MainThreadQueue::Instance().Clear(); }
+    void SetUp() override { engine::CoreState::Reset(); }
+    void TearDown() override { engine::CoreState::Reset(); }
 
     // Sends one request and pumps until its completion ran; counts the runs.
     HttpResponse Exchange(HttpClient& client, HttpRequest request) {

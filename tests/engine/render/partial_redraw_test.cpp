@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/ui/EngineState.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 
@@ -54,7 +55,7 @@ TEST(PartialRedraw, ChangedAreasRedrawnEqualAWholeFrame) {
         const char* What;
         std::function<void(Node& scene)> Change;
     };
-    FrameLoop::Instance().Init();
+    engine::EngineState::Start();
     Node& scene = *FrameLoop::Instance().Scene();
     // A screen-filling picture stretched to cover the screen, reaching past its sides (drawn from
     // a copy scaled once, whose texture each renderer makes anew).
@@ -119,11 +120,11 @@ TEST(PartialRedraw, ChangedAreasRedrawnEqualAWholeFrame) {
         partial->Render(scene);
     }
     partial.reset();
-    FrameLoop::Instance().Shutdown();
+    engine::EngineState::Reset();
 }
 
 TEST(PartialRedraw, ASmallChangeRedrawsASmallArea) {
-    FrameLoop::Instance().Init();
+    engine::EngineState::Start();
     Node& scene = *FrameLoop::Instance().Scene();
     Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
     Image* dot = Square(&scene, "Dot", {0, 0}, {1, 1, 1, 1}, {40, 40});
@@ -135,14 +136,14 @@ TEST(PartialRedraw, ASmallChangeRedrawsASmallArea) {
     ASSERT_TRUE(r->RenderIfChanged(scene));
     EXPECT_LT(r->LastDrawnPixels(), 80 * 80);
     r.reset();
-    FrameLoop::Instance().Shutdown();
+    engine::EngineState::Reset();
 }
 
 // Many small changes close together (the glyph runs of a scrolling ticker) and one far away (a
 // bouncing button) redraw a little more than they cover, not the whole screen, and not the
 // space between them.
 TEST(PartialRedraw, ManySmallChangesRedrawTheirClustersOnly) {
-    FrameLoop::Instance().Init();
+    engine::EngineState::Start();
     Node& scene = *FrameLoop::Instance().Scene();
     Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
     std::vector<Image*> runs;
@@ -157,13 +158,13 @@ TEST(PartialRedraw, ManySmallChangesRedrawTheirClustersOnly) {
     ASSERT_TRUE(r->RenderIfChanged(scene));
     EXPECT_LT(r->LastDrawnPixels(), 1000 * 120 + 120 * 120) << "the runs' row and the button, no more";
     r.reset();
-    FrameLoop::Instance().Shutdown();
+    engine::EngineState::Reset();
 }
 
 // A band of lines scrolling in a clipping window (a winners ticker): the lines outside the
 // window show nothing, and moving them marks nothing; only the window is drawn again.
 TEST(PartialRedraw, LinesScrollingOutsideTheirWindowMarkNothing) {
-    FrameLoop::Instance().Init();
+    engine::EngineState::Start();
     Node& scene = *FrameLoop::Instance().Scene();
     Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
     Node* window = scene.CreateChild("Window");
@@ -181,13 +182,13 @@ TEST(PartialRedraw, LinesScrollingOutsideTheirWindowMarkNothing) {
     ASSERT_TRUE(r->RenderIfChanged(scene));
     EXPECT_LE(r->LastDrawnPixels(), 410 * 110) << "the window, not the screen";
     r.reset();
-    FrameLoop::Instance().Shutdown();
+    engine::EngineState::Reset();
 }
 
 // A full-screen mask of no colour that only takes touches (shown while a tile flies): its
 // coming and going draw nothing; a dim of some colour redraws the screen.
 TEST(PartialRedraw, ASeeThroughMaskComingAndGoingRedrawsNothing) {
-    FrameLoop::Instance().Init();
+    engine::EngineState::Start();
     Node& scene = *FrameLoop::Instance().Scene();
     Square(&scene, "Back", {0, 0}, {0.2f, 0.4f, 0.9f, 1}, {1080, 1920});
     Image* mask = Square(&scene, "Mask", {0, 0}, {0, 0, 0, 0}, {1080, 1920});
@@ -203,5 +204,5 @@ TEST(PartialRedraw, ASeeThroughMaskComingAndGoingRedrawsNothing) {
     ASSERT_TRUE(r->RenderIfChanged(scene));
     EXPECT_GE(r->LastDrawnPixels(), 1080 * 1920) << "a dim covers the screen";
     r.reset();
-    FrameLoop::Instance().Shutdown();
+    engine::EngineState::Reset();
 }

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/ui/EngineState.h"
 #include "engine/ui/Image.h"
 
 #include <SDL_image.h>
@@ -130,11 +131,9 @@ protected:
         _root = pattern;
         fs::create_directories(_root / "Atlas");
         engine::Resources::SetRoots({_root});
-        engine::Sprite::ClearCache();
     }
     void TearDown() override {
-        engine::Sprite::ClearCache();
-        engine::Resources::ResetRoots();
+        engine::EngineState::Reset();  // the pictures read from this folder go with it
         fs::remove_all(_root);
     }
     // A w x h picture whose pixel (x, y) is (x, y, 7, 255), written as QOI or PNG.
@@ -209,8 +208,8 @@ TEST_F(PictureFileTest, AFrameDecodesOnlyThePicturesItShows) {
         Bytes rgba = Pattern(40, 40);
         Write(name, QoiCodec::Encode(rgba.data(), 40, 40, 40 * 4));
     }
+    engine::EngineState::Start();
     auto& loop = engine::FrameLoop::Instance();
-    loop.Init();
     engine::Node& scene = *loop.Scene();
     auto picture = [&](engine::Node* parent, const char* name, const char* path) {
         engine::Node* n = parent->CreateChild(name);
@@ -238,7 +237,6 @@ TEST_F(PictureFileTest, AFrameDecodesOnlyThePicturesItShows) {
     EXPECT_TRUE(engine::Sprite::Load("Atlas/under_hidden")->IsDecoded());
     EXPECT_TRUE(ShowsPattern(*engine::Sprite::Load("Atlas/under_hidden")));
     renderer.reset();
-    loop.Shutdown();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
+#include "engine/ui/EngineState.h"
 #include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using namespace engine;
 // A 9-sliced picture under a node that is being scaled (a panel opening) must cover its whole
 // rectangle: pieces that meet at fractional pixel positions used to leave background seams.
 TEST(SlicedImage, NoSeamsAtAnyScale) {
-    FrameLoop::Instance().Init();
+    engine::EngineState::Start();
     auto renderer = Renderer::CreateOffscreen();
     ASSERT_NE(renderer, nullptr);
     renderer->ClearColor = {0, 0, 1, 1};
@@ -43,5 +44,5 @@ TEST(SlicedImage, NoSeamsAtAnyScale) {
         SDL_FreeSurface(out);
     }
     renderer.reset();
-    FrameLoop::Instance().Shutdown();
+    engine::EngineState::Reset();
 }

@@ -3,6 +3,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/EngineState.h"
 #include "tests/support/ScratchDir.h"
 #include "text_test_support.h"
 
@@ -379,7 +380,7 @@ TEST(FontLibrary, PrefersTheGeneratedCopyAndFallsBackToTheSystemFonts) {
         EXPECT_EQ(fonts.Get(FontFace::Latin, 20), fonts.Get(FontFace::Latin, 20)) << "opened once per size";
         EXPECT_NE(fonts.Get(FontFace::Latin, 20), fonts.Get(FontFace::Latin, 21));
     }
-    engine::Resources::ResetRoots();
+    engine::EngineState::Reset();
 }
 
 // A face's file can change while fonts of it are open (the browser's whole alphabet arrives after

@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/scene/CoreState.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TemplateRefs.h"
@@ -31,10 +32,10 @@ struct Panel : ComponentT<Panel> {
 
 class SceneTest : public ::testing::Test {
 protected:
-    void SetUp() override { FrameLoop::Instance().Init(); }
+    void SetUp() override { engine::CoreState::Start(); }
     void TearDown() override {
         g_log = nullptr;
-        FrameLoop::Instance().Shutdown();
+        engine::CoreState::Reset();
     }
     Node* Root() { return FrameLoop::Instance().Scene(); }
 };

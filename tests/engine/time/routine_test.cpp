@@ -1,3 +1,4 @@
+#include "engine/scene/CoreState.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/time/Routine.h"
@@ -15,8 +16,8 @@ struct Owner : ComponentT<Owner> {};
 
 class RoutineTest : public ::testing::Test {
 protected:
-    void SetUp() override { FrameLoop::Instance().Init(); }
-    void TearDown() override { FrameLoop::Instance().Shutdown(); }
+    void SetUp() override { engine::CoreState::Start(); }
+    void TearDown() override { engine::CoreState::Reset(); }
 };
 
 Routine After(double seconds, std::vector<int>* out, int tag) {

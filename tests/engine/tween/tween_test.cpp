@@ -1,3 +1,4 @@
+#include "engine/scene/CoreState.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/tween/Ease.h"
@@ -45,8 +46,8 @@ TEST(Ease, MatchesPennerFormulas) {
 
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { FrameLoop::Instance().Init(); }
-    void TearDown() override { FrameLoop::Instance().Shutdown(); }
+    void SetUp() override { engine::CoreState::Start(); }
+    void TearDown() override { engine::CoreState::Reset(); }
     Node* Make() { return FrameLoop::Instance().Scene()->CreateChild("T"); }
 };
 

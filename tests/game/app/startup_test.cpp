@@ -1,3 +1,4 @@
+#include "engine/ui/EngineState.h"
 #include "game/app/Game.h"
 #include "game/app/GameStart.h"
 #include "game/app/GameWiring.h"
@@ -41,13 +42,13 @@ struct Script {
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FrameLoop::Instance().Init();
+        engine::EngineState::Start();
         auto* node = FrameLoop::Instance().Scene()->CreateChild("GameStart");
         auto holder = std::make_unique<GameStart>();
         holder->Steps = script.Steps();
         start = static_cast<GameStart*>(node->AttachComponent(std::move(holder)));
     }
-    void TearDown() override { FrameLoop::Instance().Shutdown(); }
+    void TearDown() override { engine::EngineState::Reset(); }
     Script script;
     GameStart* start = nullptr;
 };
@@ -100,7 +101,7 @@ TEST_F(StartupTest, PauseResumeAndQuitEachSaveOnce) {
 }
 
 TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
-    FrameLoop::Instance().Init();
+    engine::EngineState::Start();
     auto* root = FrameLoop::Instance().Scene();
     auto* gameNode = root->CreateChild("Game");
     auto* game = gameNode->AddComponent<Game>();
@@ -147,6 +148,6 @@ TEST(GameRoot, ShelfOfTheLevelIsShownAndTheExtraSlotButtonBounces) {
         EXPECT_FALSE(ui->IsOpen(Game::HeZiAddPanelName));
         EXPECT_TRUE(log.Errors().empty());
     }
-    FrameLoop::Instance().Shutdown();
+    engine::EngineState::Reset();
     game::SingletonRegistry::ResetAll();
 }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/CoreState.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Time.h"
 #include "game/core/Singleton.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override {
         game::SingletonRegistry::ResetAll();
         engine::Audio::Open(engine::Audio::Mode::Silent);
-        engine::FrameLoop::Instance().Init();
+        engine::CoreState::Start();
         auto audios = Resources.Path / "Audios";
         std::filesystem::create_directories(audios);
         testaudio::WriteTone(audios / "BGM.wav", 2);
@@ -40,8 +41,7 @@ protected:
         UserManager::Instance().UserData.emplace();
     }
     void TearDown() override {
-        engine::FrameLoop::Instance().Shutdown();
-        engine::Resources::ResetRoots();
+        engine::CoreState::Reset();
         game::SingletonRegistry::ResetAll();
         engine::Audio::Close();
     }

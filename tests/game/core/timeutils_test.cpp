@@ -1,3 +1,4 @@
+#include "engine/scene/CoreState.h"
 #include "game/core/TimeUtils.h"
 
 #include "engine/time/FrameLoop.h"
@@ -68,7 +69,7 @@ TEST(TimeUtils, IsTodayFollowsTheLocalDate) {
 }
 
 TEST(TimeUtils, DelayCallbackRunsOnALaterFrameInDeadlineOrder) {
-    engine::FrameLoop::Instance().Init();
+    engine::CoreState::Start();
     std::vector<int> order;
     TimeUtils::Instance().DelayCallback(0, [&] { order.push_back(0); });
     EXPECT_TRUE(order.empty());
@@ -77,5 +78,5 @@ TEST(TimeUtils, DelayCallbackRunsOnALaterFrameInDeadlineOrder) {
     TimeUtils::Instance().DelayCallback(0.5f, nullptr);  // an empty action just ends
     engine::FrameLoop::Instance().RunSeconds(2.5, 0.1f);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-    engine::FrameLoop::Instance().Shutdown();
+    engine::CoreState::Reset();
 }

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/CoreState.h"
 #include "engine/time/FrameLoop.h"
 #include "engine/time/Routine.h"
 #include "engine/time/Scheduler.h"
@@ -41,15 +42,14 @@ protected:
     void SetUp() override {
         game::SingletonRegistry::ResetAll();
         engine::Audio::Open(engine::Audio::Mode::Silent);
-        engine::FrameLoop::Instance().Init();
+        engine::CoreState::Start();
         AndroidSdk::SetHost(Host);
         engine::Node* node = engine::Node::SceneRoot()->CreateChild(HostCallback::ObjectName);
         Receiver = node->AddComponent<HostCallback>();
         ASSERT_EQ(HostCallback::Instance(), Receiver);
     }
     void TearDown() override {
-        engine::FrameLoop::Instance().Shutdown();
-        AndroidSdk::SetHost(nullptr);
+        engine::CoreState::Reset();
         game::SingletonRegistry::ResetAll();
         engine::Audio::Close();
     }
@@ -305,7 +305,6 @@ TEST_F(HostBridge, AudioMessagesFollowTheMusicSetting) {
     users.UserData->IsOnBGM = true;
     Send(Message("AudioPlay"));
     EXPECT_TRUE(source->IsPlaying());
-    engine::Resources::ResetRoots();
 }
 
 }  // namespace

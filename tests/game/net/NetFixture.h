@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/log/Log.h"
+#include "engine/scene/CoreState.h"
 #include "engine/time/MainThreadQueue.h"
 #include "game/core/Singleton.h"
 #include "game/core/TimeUtils.h"
@@ -73,7 +74,7 @@ protected:
     static void Clean() {
         TimeUtils::SetClock({});
         game::SingletonRegistry::ResetAll();
-        engine::MainThreadQueue::Instance().Clear();
+        engine::CoreState::Reset();
     }
 
     ::UserData& Data() { return *UserManager::Instance().UserData; }

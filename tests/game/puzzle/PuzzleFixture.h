@@ -110,7 +110,6 @@ class PuzzleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game::SingletonRegistry::ResetAll();
-        engine::Templates::ClearCache();
         engine::RegisterUiComponents();
         RegisterPuzzleComponents();
         engine::EngineState::Start();
@@ -153,12 +152,8 @@ protected:
     void Reboot() {
         const auto stored = UserManager::Instance().Store().Get(UserManager::StoreKey);
         ASSERT_TRUE(stored.has_value()) << "nothing was saved";
-        Loop().Shutdown();
+        engine::EngineState::Restart();
         game::SingletonRegistry::ResetAll();
-        engine::Templates::ClearCache();
-        engine::EventSystem::Instance().Reset();
-        Loop().Init();
-        Loop().BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
         auto& users = UserManager::Instance();
         users.OpenStore(_dataDir);
         users.UserData = UserData::FromText(*stored);

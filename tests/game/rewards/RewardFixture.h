@@ -51,10 +51,8 @@ protected:
             << R"({"name": "AppraisePanel", "stretch": true, "components": [{"type": "StandInRatingPanel"}]})";
         engine::Resources::SetRoots(
             {_extra, SHELFMATCH_SOURCE_DIR "/resources", SHELFMATCH_BINARY_DIR "/generated/resources"});
-        engine::Templates::ClearCache();
     }
     void TearDown() override {
-        AndroidSdk::SetHost(nullptr);
         ScreenFixture::TearDown();
         std::filesystem::remove_all(_extra);
     }
@@ -122,12 +120,9 @@ protected:
     void Reboot() {
         const auto stored = UserManager::Instance().Store().Get(UserManager::StoreKey);
         ASSERT_TRUE(stored.has_value()) << "nothing was saved";
-        auto& loop = engine::FrameLoop::Instance();
-        loop.Shutdown();
+        engine::EngineState::Restart();
         game::SingletonRegistry::ResetAll();
-        engine::EventSystem::Instance().Reset();
-        loop.Init();
-        loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
+        AndroidSdk::SetHost(host);  // as the platform installs it at boot
         TableManager::Instance().Init();
         auto& users = UserManager::Instance();
         users.OpenStore(std::filesystem::temp_directory_path() /

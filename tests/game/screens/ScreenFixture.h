@@ -40,7 +40,6 @@ protected:
         game::SingletonRegistry::ResetAll();
         engine::Resources::SetRoots(
             {SHELFMATCH_SOURCE_DIR "/resources", SHELFMATCH_BINARY_DIR "/generated/resources"});
-        engine::Templates::ClearCache();
         engine::EngineState::Start();
         engine::RegisterUiComponents();
         game::RegisterGameComponents();
@@ -68,7 +67,7 @@ protected:
         users.Language = language.empty() ? UserManager::LanguageOf(country) : language;
         users.CountryLanguageCode = users.Language + "-" + country;
         TableManager::Instance().SetLanguage(users.Language);
-        engine::Label::DefaultLanguage = users.CountryLanguageCode;
+        engine::Label::DefaultLanguage() = users.CountryLanguageCode;
         UIUtil::Reset();
     }
 
@@ -97,10 +96,7 @@ protected:
     // Ends the scene StartGame built, so that the next StartGame builds a fresh one (another
     // language, another screen shape) within one test.
     void EndGame() {
-        auto& loop = engine::FrameLoop::Instance();
-        loop.Shutdown();
-        loop.Init();
-        loop.BeforeUpdate = [] { engine::EventSystem::Instance().Process(); };
+        engine::EngineState::Restart();
         MainLogicManager::Instance().Game = nullptr;
     }
 

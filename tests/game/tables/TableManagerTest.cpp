@@ -3,6 +3,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/CoreState.h"
 #include "game/tables/TableManager.h"
 #include "tests/support/ScratchDir.h"
 
@@ -162,5 +163,5 @@ TEST_F(TablesTest, InitReadsTheResourceAndNamesItInEveryFailure) {
     EXPECT_EQ(initError(), "(no error)");
     EXPECT_TRUE(TableManager::Instance().LevelTable);
 
-    engine::Resources::ResetRoots();
+    engine::CoreState::Reset();
 }

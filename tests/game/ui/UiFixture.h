@@ -80,7 +80,6 @@ protected:
         engine::Resources::SetRoots({SHELFMATCH_SOURCE_DIR "/tests/game/ui/resources",
                                      SHELFMATCH_SOURCE_DIR "/resources",
                                      SHELFMATCH_BINARY_DIR "/generated/resources"});
-        engine::Templates::ClearCache();
         engine::EngineState::Start();
         RegisterGameUi();
         UseTexts(R"({"list": [

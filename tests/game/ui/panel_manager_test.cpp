@@ -376,7 +376,7 @@ TEST_F(MessageBoxTest, InitPicksTheLabelsLanguageFromThePlayer) {
     UserManager::Instance().Language = "ja";
     UserManager::Instance().CountryLanguageCode = "ja-JP";
     ui->Init();
-    EXPECT_EQ(engine::Label::DefaultLanguage, "ja-JP");
+    EXPECT_EQ(engine::Label::DefaultLanguage(), "ja-JP");
 }
 
 }  // namespace
