@@ -13,6 +13,8 @@
 
 namespace engine {
 
+// ---- a graphic's fields and where it lands on screen
+
 void Graphic::Load(const nlohmann::json& j) {
     if (auto it = j.find("color"); it != j.end() && it->is_string())
         Color::Parse(it->get<std::string>().c_str(), _color);
@@ -45,6 +47,8 @@ SDL_Color ToSdl(const Color& c, float alpha) {
 }
 
 namespace {
+// ---- one textured quad, and what the composed paths share
+
 bool AxisAligned(const Affine& m) {
     return std::fabs(m.B) < 1e-6f && std::fabs(m.C) < 1e-6f && m.A > 0 && m.D < 0;
 }
@@ -89,6 +93,8 @@ void Quad(SDL_Renderer* r, const DrawInfo& info, SDL_Texture* tex, const SDL_Rec
     int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
 }
+// ---- sliced pictures composed once at their drawn size
+
 // A sliced picture drawn at a whole-pixel size is composed once at that size and then copied
 // unscaled: stretching nine pieces with blending every frame costs the software renderer
 // several milliseconds for a full-screen panel.
@@ -252,6 +258,8 @@ bool DrawComposedSliced(SDL_Renderer* r, const DrawInfo& info, const Sprite& spr
 }
 }  // namespace
 
+// ---- tiled pictures
+
 void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, const Color& color,
                    const Rect& local) {
     SDL_Color col = ToSdl(color, info.Alpha);
@@ -299,6 +307,8 @@ void DrawTiledRect(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, 
 }
 
 namespace {
+// ---- small pictures turned once per angle
+
 // A small picture drawn turned (a swinging hand, a tilted badge) is turned once per angle, on a
 // quarter-degree step, and then copied straight: the software renderer samples a turned texture
 // pixel by pixel, several times slower than it copies. Large or endlessly spinning pictures (the
@@ -424,6 +434,8 @@ bool DrawTurned(SDL_Renderer* r, const DrawInfo& info, const Sprite& sprite, boo
 }  // namespace
 
 namespace {
+// ---- pictures scaled once to their drawn size
+
 // A picture drawn at another size than its own (the loading screen's picture, which reaches past
 // the screen's sides to keep its shape; the tiles of a board drawn at 0.9 on a 9:16 phone) is
 // scaled once to its drawn size and then copied straight. The software renderer stretches a
@@ -562,6 +574,8 @@ void ForgetIdleScaledPictures() {
     }
     std::erase_if(store.Sizes, [frame](const auto& e) { return frame - e.second.Frame > ScaledIdleFrames; });
 }
+
+// ---- drawing a graphic: the paths chosen in turn
 
 void DrawSpriteRect(SDL_Renderer* r, const DrawInfo& info, const Sprite* sprite, bool grey,
                     const Color& color, const Rect& local, bool sliced, float fill, bool fillVertical) {
