@@ -16,6 +16,7 @@ import argparse
 import json
 import os
 import random
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -91,7 +92,18 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--trace", action="store_true", help="print the open panels before every move")
     args = ap.parse_args()
-    data_dir = args.data_dir or tempfile.mkdtemp(prefix="shelfmatch-lives-")
+    if args.data_dir:
+        play(args, args.data_dir)
+        return
+    # A folder of its own, gone when the run ends (give --data-dir to keep one to look at).
+    data_dir = tempfile.mkdtemp(prefix="shelfmatch-lives-")
+    try:
+        play(args, data_dir)
+    finally:
+        shutil.rmtree(data_dir, ignore_errors=True)
+
+
+def play(args, data_dir):
     rng = random.Random(args.seed)
 
     game = Game(args.game, data_dir)  # a first start makes the record
@@ -147,7 +159,7 @@ def main():
     print(json.dumps({"lives": lives, "taps": taps, "seconds": round(played, 1), "record_bytes": record,
                       "while_running": before_quit, "after_quit": after_quit,
                       "db_plus_log_while_running": before_quit["settings.db"] + before_quit["settings.db-wal"],
-                      "data_dir": data_dir}))
+                      "data_dir": args.data_dir}))
 
 
 if __name__ == "__main__":

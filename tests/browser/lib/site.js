@@ -11,13 +11,24 @@ const Source = process.env.SHELFMATCH_SOURCE_DIR || path.resolve(__dirname, '../
 const Binary = process.env.SHELFMATCH_BINARY_DIR || path.join(Source, 'build', 'ci');
 const SiteDir = process.env.SHELFMATCH_WEB_SITE || path.join(Source, 'build', 'web', 'site');
 
+// The databases' folders this process made, removed when it ends however its tests went (a test
+// that restarts the service on the same origin passes its folder back in as `dbDir`).
+const made = [];
+process.on('exit', () => {
+  for (const dir of made) fs.rmSync(dir, { recursive: true, force: true });
+});
+
 function siteBuilt(dir = SiteDir) {
   return fs.existsSync(path.join(dir, 'index.html')) && fs.existsSync(path.join(dir, 'game.wasm'));
 }
 
 // Starts the service on a free port (or `port`, to come back on the same origin after a stop).
 function startService({ site = SiteDir, port = 0, dbDir = null } = {}) {
-  const dir = dbDir || fs.mkdtempSync(path.join(os.tmpdir(), 'shelfmatch-web-'));
+  let dir = dbDir;
+  if (!dir) {
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'shelfmatch-web-'));
+    made.push(dir);
+  }
   const program = path.join(Binary, 'service', 'shelfmatch-service');
   const child = spawn(program, ['--port', String(port), '--db', path.join(dir, 'service.db'), '--web', site,
                                 '--verbose'], { stdio: ['ignore', 'pipe', 'pipe'] });
