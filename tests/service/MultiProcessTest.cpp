@@ -22,12 +22,8 @@ protected:
     static constexpr int Processes = 3, Clients = 8, Players = 12, OffersPerDay = 25;
 
     void SetUp() override {
-        if (!PgScratch::Configured()) {
-            if (PgScratch::Required()) FAIL() << PgScratch::Missing();
-            GTEST_SKIP() << PgScratch::Missing();
-        }
-        _pg = std::make_unique<PgScratch>();
-        ASSERT_TRUE(_pg->Made()) << _pg->Error();
+        TakePgScratch(_pg);
+        if (IsSkipped() || HasFatalFailure()) return;
         _dir = FreshDir("service-multi");
         // Flat amounts, so the books can be checked to the cent: 0.50 a triple, 0.20 a level,
         // 5.00 an offer; no elapsed-time bound (the clients report far faster than play).

@@ -2,10 +2,12 @@
 // ./test.sh starts (its URI in SHELFMATCH_TEST_PG), dropped again at the end.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <libpq-fe.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -75,5 +77,17 @@ private:
     std::string _error;
     bool _made = false;
 };
+
+// For a fixture's SetUp: a schema of the test's own in `pg`, or the test skipped when no server is
+// configured (a failure under ./test.sh, which always starts one). The caller returns when the
+// test was skipped or failed here.
+inline void TakePgScratch(std::unique_ptr<PgScratch>& pg) {
+    if (!PgScratch::Configured()) {
+        if (PgScratch::Required()) FAIL() << PgScratch::Missing();
+        GTEST_SKIP() << PgScratch::Missing();
+    }
+    pg = std::make_unique<PgScratch>();
+    ASSERT_TRUE(pg->Made()) << pg->Error();
+}
 
 }  // namespace servicetest

@@ -15,12 +15,8 @@ namespace {
 class PipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!PgScratch::Configured()) {
-            if (PgScratch::Required()) FAIL() << PgScratch::Missing();
-            GTEST_SKIP() << PgScratch::Missing();
-        }
-        _pg = std::make_unique<PgScratch>();
-        ASSERT_TRUE(_pg->Made()) << _pg->Error();
+        TakePgScratch(_pg);
+        if (IsSkipped() || HasFatalFailure()) return;
         conn = std::make_unique<service::PgConnection>(_pg->Uri());
         conn->Exec("CREATE TABLE pipe (id BIGINT PRIMARY KEY, n BIGINT NOT NULL)");
         conn->Exec("CREATE TABLE pipe_ref (id BIGINT REFERENCES pipe (id) DEFERRABLE INITIALLY DEFERRED)");

@@ -49,12 +49,8 @@ protected:
     void SetUp() override {
         _dir = FreshDir("service");
         if (Store() == StoreKind::Postgres) {
-            if (!PgScratch::Configured()) {
-                if (PgScratch::Required()) FAIL() << PgScratch::Missing();
-                GTEST_SKIP() << PgScratch::Missing();
-            }
-            _pg = std::make_unique<PgScratch>();
-            ASSERT_TRUE(_pg->Made()) << _pg->Error();
+            TakePgScratch(_pg);
+            if (IsSkipped() || HasFatalFailure()) return;
             options.DbPath = _pg->Uri();
         } else {
             options.DbPath = (_dir / "service.db").string();
